@@ -1,0 +1,9 @@
+#include "app/Automation.h"
+
+// The game's additions to the automation protocol. Each subsystem registers its own fields and
+// commands here, so the generic driver stays free of game rules.
+namespace app {
+
+void RegisterGameAutomation(AutomationDriver&) {}
+
+}  // namespace app

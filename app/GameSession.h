@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/LaunchOptions.h"
+#include "engine/Engine.h"
+
+// One run of the game on a given platform: creates the engine, registers the game, loads the home
+// screen and runs the first frame; on quit runs the quit hooks.
+namespace app {
+
+class GameSession {
+public:
+    GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir);
+    ~GameSession();
+
+    engine::Engine& Engine() { return *engine; }
+    // One frame of 1/60 s unless told otherwise.
+    void Frame(float seconds = FRAME_SECONDS);
+    // The app's quit hooks (as a real quit: the classic game is saved); idempotent.
+    void Quit();
+
+    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+
+private:
+    std::unique_ptr<engine::Engine> engine;
+    bool quit = false;
+};
+
+// Where the shipped assets are: beside the executable, or in the source tree it was built from.
+std::filesystem::path FindAssetsDir();
+// A fresh private folder for a run without --data-dir (removed by the caller).
+std::filesystem::path MakeTemporaryDataDir();
+
+}  // namespace app

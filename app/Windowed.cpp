@@ -1,0 +1,18 @@
+#include <iostream>
+
+#include "app/Launch.h"
+
+namespace app {
+
+// Replaced by the SDL desktop runner.
+int RunWindowed(const LaunchOptions&) {
+    std::cerr << "timberfit: the windowed game is not part of this build yet; use --headless\n";
+    return 2;
+}
+
+int RunBot(const LaunchOptions&) {
+    std::cerr << "timberfit: the bot is not part of this build yet\n";
+    return 2;
+}
+
+}  // namespace app

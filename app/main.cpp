@@ -1,0 +1,29 @@
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/Launch.h"
+#include "engine/Engine.h"
+
+int main(int argc, char** argv) {
+    app::LaunchOptions options;
+    CLI::App cli{"Timberfit: a wooden block-placing puzzle game."};
+    cli.add_flag("--headless", options.headless, "run without a window");
+    cli.add_flag("--automation", options.automation, "speak the JSON-lines automation protocol on stdin/stdout");
+    cli.add_flag("--offscreen", options.offscreen, "render off screen with the software renderer");
+    cli.add_option("--bot", options.bot, "let a bot play classic games (greedy)")->check(CLI::IsMember({"greedy"}));
+    cli.add_option("--games", options.games, "games the bot plays")->check(CLI::Range(1, 10000000));
+    cli.add_option("--data-dir", options.dataDir, "folder for everything persistent");
+    cli.add_option("--seed", options.seed, "seed for every random draw");
+    cli.add_option("--test-config", options.testConfig, "the remote test configuration, as JSON text");
+    cli.add_option("--date", options.date, "the device's local date, YYYY-MM-DD")->check([](const std::string& s) {
+        return engine::Date::Parse(s) ? std::string() : std::string("expected YYYY-MM-DD");
+    });
+    cli.add_flag("--log", options.debugLog, "keep the debug log on");
+    cli.add_flag("--fps", options.showFps, "show the frame-rate overlay");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!options.bot.empty()) return app::RunBot(options);
+    if (options.headless) return app::RunHeadlessAutomation(options);
+    return app::RunWindowed(options);
+}

@@ -1,0 +1,447 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/Log.h"
+#include "engine/TextRaster.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+// Game time never jumps by more than this in one frame (a stall would otherwise skip animations).
+constexpr float MAXIMUM_DELTA_TIME = 1.0f / 3.0f;
+}  // namespace
+
+std::string Date::ToString() const {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
+    return buffer;
+}
+
+std::optional<Date> Date::Parse(const std::string& text) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
+    if (m < 1 || m > 12 || d < 1 || d > 31 || y < 1) return std::nullopt;
+    return Date{y, m, d};
+}
+
+Engine::Engine(Platform platform, EngineConfig config) : platform_(platform), config_(std::move(config)) {
+    current = this;
+    random_.Seed(config_.seed != 0 ? config_.seed
+                                   : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    dateOverride = config_.date;
+    resources_.assetsDir = config_.assetsDir;
+    if (!config_.dataDir.empty()) settings_.Open(config_.dataDir / "settings.json");
+}
+
+Engine::~Engine() {
+    while (!roots.empty()) DestroyNow(roots.back().get());
+    FlushDestroys();
+    tweens_.KillAll(false);
+    scheduler_.Clear();
+    settings_.Save();
+    if (current == this) current = nullptr;
+}
+
+Engine& Engine::Get() { return *current; }
+bool Engine::Exists() { return current != nullptr; }
+
+Date Engine::LocalDate() const {
+    if (dateOverride) return *dateOverride;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// --- frame loop ---
+
+void Engine::Frame(float realDelta) {
+    ++frameCount;
+    unscaledDeltaTime = realDelta;
+    realTime += realDelta;
+    deltaTime = std::min(realDelta, MAXIMUM_DELTA_TIME) * timeScale;
+    gameTime += deltaTime;
+
+    if (platform_.http) platform_.http->Poll();
+    input_.Dispatch();
+    RunUpdates(false);
+    scheduler_.RunDue(gameTime, realTime, frameCount);
+    tweens_.Update(deltaTime, unscaledDeltaTime);
+    RunUpdates(true);
+    if (platform_.renderer) Draw();
+    scheduler_.RunEndOfFrame(frameCount);
+    FlushDestroys();
+    if (!pendingScene.empty()) DoLoadScene();
+    settings_.Save();
+    if (liveNulls > 64 && liveNulls * 2 > live.size()) {
+        live.erase(std::remove(live.begin(), live.end(), nullptr), live.end());
+        for (size_t i = 0; i < live.size(); ++i) live[i]->liveIndex = int(i);
+        liveNulls = 0;
+    }
+}
+
+void Engine::RunUpdates(bool late) {
+    const size_t count = live.size();  // components registered during the pass wait for the next frame
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = live[i];
+        if (!c || !c->enableCalled || c->IsDestroyPending()) continue;
+        if (late) {
+            if (c->started) c->LateUpdate();
+            continue;
+        }
+        if (!c->started) {
+            c->started = true;
+            c->Start();
+            if (live[i] != c || !c->enableCalled) continue;
+        }
+        c->Update();
+    }
+}
+
+void Engine::Draw() {
+    BuildDrawList(drawList);
+    platform_.renderer->Render(drawList, clearColor);
+}
+
+// --- components ---
+
+void Engine::RegisterComponent(Component* component) {
+    component->liveIndex = int(live.size());
+    live.push_back(component);
+}
+
+void Engine::UnregisterComponent(Component* component) {
+    if (component->liveIndex >= 0 && size_t(component->liveIndex) < live.size() &&
+        live[size_t(component->liveIndex)] == component) {
+        live[size_t(component->liveIndex)] = nullptr;
+        ++liveNulls;
+    }
+    component->liveIndex = -1;
+}
+
+void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
+    std::vector<Ref<Component>> snapshot;
+    snapshot.reserve(live.size());
+    for (Component* c : live) {
+        if (c && c->enableCalled) snapshot.emplace_back(c);
+    }
+    for (auto& ref : snapshot) {
+        if (Component* c = ref.Get(); c && c->enableCalled) fn(*c);
+    }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+void Engine::SendApplicationFocus(bool focused) {
+    ForEachLiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+void Engine::SendApplicationQuit() {
+    ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+    settings_.Save();
+}
+
+// --- the tree ---
+
+void Engine::AddRoot(std::unique_ptr<Node> node) {
+    node->parent = nullptr;
+    node->isSceneRoot = true;
+    roots.push_back(std::move(node));
+}
+
+std::unique_ptr<Node> Engine::TakeRoot(Node* node) {
+    auto it = std::find_if(roots.begin(), roots.end(), [node](auto& r) { return r.get() == node; });
+    if (it == roots.end()) return nullptr;
+    auto owned = std::move(*it);
+    roots.erase(it);
+    owned->isSceneRoot = false;
+    return owned;
+}
+
+Node* Engine::AdoptNode(std::unique_ptr<Node> node, Node* parent) {
+    Node* raw = node.get();
+    if (parent) {
+        raw->parent = parent;
+        parent->children.push_back(std::move(node));
+    } else {
+        AddRoot(std::move(node));
+    }
+    raw->RefreshActivation();
+    return raw;
+}
+
+Node* Engine::CreateNode(const std::string& name, Node* parent) {
+    return AdoptNode(std::make_unique<Node>(name), parent);
+}
+
+void Engine::Destroy(Node* node) {
+    if (!node || node->destroyPending || !node->IsAlive()) return;
+    node->destroyPending = true;
+    pendingNodeDestroys.emplace_back(node);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->destroyPending || !component->IsAlive()) return;
+    component->destroyPending = true;
+    pendingComponentDestroys.emplace_back(component);
+}
+
+void Engine::DestroyImmediate(Node* node) {
+    if (node && node->IsAlive()) DestroyNow(node);
+}
+
+void Engine::FlushDestroys() {
+    // Destroy hooks may destroy more; keep going until nothing is pending.
+    for (int guard = 0; guard < 64 && (!pendingNodeDestroys.empty() || !pendingComponentDestroys.empty());
+         ++guard) {
+        auto components = std::move(pendingComponentDestroys);
+        pendingComponentDestroys.clear();
+        for (auto& ref : components) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            if (c->enableCalled) {
+                c->enableCalled = false;
+                c->OnDisable();
+            }
+            ++c->hostEpoch;
+            if (c->awoken) c->OnDestroy();
+            UnregisterComponent(c);
+            c->lifetime->alive = false;
+            Node* owner = c->node;
+            auto& list = owner->components;
+            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+        auto nodes = std::move(pendingNodeDestroys);
+        pendingNodeDestroys.clear();
+        for (auto& ref : nodes) {
+            if (Node* n = ref.Get()) DestroyNow(n);
+        }
+    }
+}
+
+void Engine::DestroyNow(Node* node) {
+    std::vector<Node*> subtree;
+    node->CollectSubtree(subtree);
+    // Disable, then destroy, every component below, while the tree is still intact.
+    for (Node* n : subtree) {
+        n->activeInHierarchy = false;
+        for (auto& c : n->components) {
+            ++c->hostEpoch;
+            if (c->enableCalled) {
+                c->enableCalled = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (Node* n : subtree) {
+        for (auto& c : n->components) {
+            if (c->awoken && c->lifetime->alive) c->OnDestroy();
+            UnregisterComponent(c.get());
+            c->lifetime->alive = false;
+        }
+        n->lifetime->alive = false;
+    }
+    std::unique_ptr<Node> owned;
+    if (Node* p = node->parent) {
+        auto& siblings = p->children;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [node](auto& c) { return c.get() == node; });
+        if (it != siblings.end()) {
+            owned = std::move(*it);
+            siblings.erase(it);
+        }
+    } else if (node->isSceneRoot) {
+        owned = TakeRoot(node);
+    }
+    // `owned` deletes the subtree here; a node nobody owns is left to whoever holds it.
+    owned.reset();
+}
+
+Node* Engine::Find(const std::string& nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    if (slash != std::string::npos) {
+        const std::string rootName = nameOrPath.substr(0, slash);
+        for (const auto& r : roots) {
+            if (r->name != rootName || !r->ActiveInHierarchy()) continue;
+            Node* found = r->Find(nameOrPath.substr(slash + 1));
+            if (found && found->ActiveInHierarchy()) return found;
+        }
+        return nullptr;
+    }
+    std::vector<const Node*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        if (!n->ActiveInHierarchy() || n->IsDestroyPending()) continue;
+        if (n->name == nameOrPath) return const_cast<Node*>(n);
+        for (auto it = n->Children().rbegin(); it != n->Children().rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+std::vector<Node*> Engine::RootsInDrawOrder() const {
+    std::vector<Node*> ordered;
+    ordered.reserve(roots.size());
+    for (const auto& r : roots) ordered.push_back(r.get());
+    std::stable_sort(ordered.begin(), ordered.end(), [](Node* a, Node* b) {
+        const Canvas* ca = a->GetComponent<Canvas>();
+        const Canvas* cb = b->GetComponent<Canvas>();
+        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
+    });
+    return ordered;
+}
+
+void Engine::DontDestroyOnLoad(Node* node) {
+    if (!node) return;
+    Node* root = node->Root();
+    root->dontDestroyOnLoad = true;
+}
+
+// --- scenes ---
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes[name] = std::move(builder);
+}
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        log::Error("unknown scene " + name);
+        return;
+    }
+    pendingScene = name;
+}
+
+void Engine::DoLoadScene() {
+    const std::string name = std::move(pendingScene);
+    pendingScene.clear();
+    std::vector<Node*> doomed;
+    for (const auto& r : roots) {
+        if (!r->dontDestroyOnLoad) doomed.push_back(r.get());
+    }
+    for (Node* n : doomed) {
+        if (n->IsAlive()) DestroyNow(n);
+    }
+    FlushDestroys();
+    activeScene = name;
+    for (auto& hook : onSceneLoaded) hook(name);
+    scenes[name]();
+}
+
+// --- drawing ---
+
+namespace {
+
+struct DrawContext {
+    std::vector<DrawQuad>* out;
+};
+
+void EmitRect(std::vector<DrawQuad>& out, const Affine& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
+              const Bitmap* bitmap, Color color) {
+    DrawQuad q;
+    q.bitmap = bitmap;
+    q.corners[0] = m.Apply({min.x, min.y});
+    q.corners[1] = m.Apply({max.x, min.y});
+    q.corners[2] = m.Apply({max.x, max.y});
+    q.corners[3] = m.Apply({min.x, max.y});
+    q.uvMin = uvMin;
+    q.uvMax = uvMax;
+    q.color = color;
+    out.push_back(q);
+}
+
+void EmitImage(std::vector<DrawQuad>& out, const Image& image, const Node& node, const Affine& m, float alpha) {
+    Color color = image.color;
+    color.a *= alpha;
+    if (color.a <= 0.001f) return;
+    const Vec2 size = node.Size();
+    Vec2 min = node.RectMin();
+    Vec2 max = min + size;
+    const Bitmap* bitmap = image.sprite && image.sprite->bitmap ? image.sprite->bitmap.get() : nullptr;
+    if (image.preserveAspect && bitmap && bitmap->height > 0 && size.y > 0) {
+        const float aspect = float(bitmap->width) / float(bitmap->height);
+        Vec2 fitted = size;
+        if (size.x / size.y > aspect) fitted.x = size.y * aspect; else fitted.y = size.x / aspect;
+        const Vec2 centre = (min + max) * 0.5f;
+        min = centre - fitted * 0.5f;
+        max = centre + fitted * 0.5f;
+    }
+    Vec2 uvMax{1, 1};
+    if (image.fillAmount < 1.0f) {
+        const float f = Clamp01(image.fillAmount);
+        max.x = min.x + (max.x - min.x) * f;
+        uvMax.x = f;
+    }
+    if (!bitmap || !image.sprite->IsSliced()) {
+        EmitRect(out, m, min, max, {0, 0}, uvMax, bitmap, color);
+        return;
+    }
+    // Nine-slice: corners keep their size, edges and centre stretch.
+    const Sprite& s = *image.sprite;
+    const float ppu = s.pixelsPerUnit > 0 ? s.pixelsPerUnit : 1.0f;
+    const float w = float(bitmap->width), h = float(bitmap->height);
+    float l = s.borderLeft / ppu, r = s.borderRight / ppu, b = s.borderBottom / ppu, t = s.borderTop / ppu;
+    const float shrinkX = std::min(1.0f, (max.x - min.x) / std::max(0.001f, l + r));
+    const float shrinkY = std::min(1.0f, (max.y - min.y) / std::max(0.001f, b + t));
+    l *= shrinkX; r *= shrinkX; b *= shrinkY; t *= shrinkY;
+    const float xs[4] = {min.x, min.x + l, max.x - r, max.x};
+    const float ys[4] = {min.y, min.y + b, max.y - t, max.y};
+    const float us[4] = {0, s.borderLeft / w, 1 - s.borderRight / w, 1};
+    const float vs[4] = {1, 1 - s.borderBottom / h, s.borderTop / h, 0};  // v grows downwards
+    for (int iy = 0; iy < 3; ++iy) {
+        for (int ix = 0; ix < 3; ++ix) {
+            if (xs[ix + 1] <= xs[ix] || ys[iy + 1] <= ys[iy]) continue;
+            EmitRect(out, m, {xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, {us[ix], vs[iy + 1]},
+                     {us[ix + 1], vs[iy]}, bitmap, color);
+        }
+    }
+}
+
+void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix, float parentAlpha) {
+    if (!node.ActiveInHierarchy() || node.IsDestroyPending()) return;
+    const Affine m = parentMatrix * node.LocalMatrix();
+    float alpha = parentAlpha;
+    for (const auto& c : node.Components()) {
+        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->IsEnabled()) alpha *= group->alpha;
+    }
+    if (alpha <= 0.001f) return;
+    for (const auto& c : node.Components()) {
+        if (!c->IsEnabled()) continue;
+        if (auto* image = dynamic_cast<Image*>(c.get())) {
+            EmitImage(out, *image, node, m, alpha);
+        } else if (auto* raw = dynamic_cast<RawImage*>(c.get())) {
+            Color color = raw->color;
+            color.a *= alpha;
+            const Vec2 min = node.RectMin();
+            EmitRect(out, m, min, min + node.Size(), raw->uvMin, raw->uvMax, raw->texture.get(), color);
+        } else if (auto* text = dynamic_cast<Text*>(c.get())) {
+            if (text->text.empty()) continue;
+            const Vec2 size = node.Size();
+            if (!text::Rasterize(*text, size)) continue;
+            Color tint{1, 1, 1, text->color.a * alpha};
+            const Vec2 min = node.RectMin();
+            // The cache may be larger than the rect (outlines, overflow); centre it on the rect.
+            const Vec2 cacheSize{float(text->cache->width), float(text->cache->height)};
+            const Vec2 centre = min + size * 0.5f;
+            EmitRect(out, m, centre - cacheSize * 0.5f, centre + cacheSize * 0.5f, {0, 0}, {1, 1},
+                     text->cache.get(), tint);
+        }
+    }
+    for (const auto& child : node.Children()) DrawNode(out, *child, m, alpha);
+}
+
+}  // namespace
+
+void Engine::BuildDrawList(std::vector<DrawQuad>& out) {
+    out.clear();
+    for (Node* root : RootsInDrawOrder()) DrawNode(out, *root, Affine{}, 1.0f);
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// File access for everything persistent: bounded reads and atomic replacement.
+namespace engine::files {
+
+// Reads a whole file of at most maxBytes; nullopt when missing, unreadable or larger.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t maxBytes = 16u << 20);
+// Writes to a temporary file beside the target, flushes it to disk and renames it over the target,
+// so a crash leaves either the old file or the new one, never a half-written one.
+bool AtomicWriteFile(const std::filesystem::path& path, const std::string& contents);
+bool Exists(const std::filesystem::path& path);
+bool Remove(const std::filesystem::path& path);
+
+}  // namespace engine::files

@@ -1,0 +1,125 @@
+#include "engine/Input.h"
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+namespace {
+
+template <class Handler>
+Component* FindHandler(Node* from) {
+    for (Node* n = from; n; n = n->Parent()) {
+        for (const auto& c : n->Components()) {
+            if (c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) return c.get();
+        }
+    }
+    return nullptr;
+}
+
+bool BlocksRaycasts(const Node& node) {
+    for (const auto& c : node.Components()) {
+        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->IsEnabled() && !group->blocksRaycasts)
+            return false;
+    }
+    return true;
+}
+
+void RaycastNode(Node& node, Vec2 point, Node*& hit) {
+    if (!node.ActiveInHierarchy() || node.IsDestroyPending() || !BlocksRaycasts(node)) return;
+    for (const auto& c : node.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        if (graphic && graphic->IsEnabled() && graphic->raycastTarget && node.ContainsWorldPoint(point)) {
+            hit = &node;
+            break;
+        }
+    }
+    for (const auto& child : node.Children()) RaycastNode(*child, point, hit);
+}
+
+}  // namespace
+
+void Input::Push(PointerPhase phase, Vec2 canvasPosition, int touches) {
+    queue.push_back({phase, canvasPosition, touches < 1 ? 1 : touches});
+}
+
+Node* Input::Raycast(Vec2 canvasPosition) const {
+    Node* hit = nullptr;  // the last hit in draw order is the topmost
+    for (Node* root : Engine::Get().RootsInDrawOrder()) RaycastNode(*root, canvasPosition, hit);
+    return hit;
+}
+
+void Input::Dispatch() {
+    routing.swap(queue);
+    queue.clear();
+    for (const auto& q : routing) Route(q);
+    routing.clear();
+}
+
+void Input::Reset() {
+    queue.clear();
+    pressed = dragging = false;
+    touchCount = 0;
+    pressHandler.Reset();
+    clickHandler.Reset();
+    dragHandler.Reset();
+}
+
+void Input::Route(const Queued& q) {
+    PointerEvent event;
+    event.position = q.position;
+    event.pressPosition = pressPosition;
+    event.delta = q.position - lastPosition;
+    event.touchCount = q.touches;
+    lastPosition = q.position;
+    switch (q.phase) {
+        case PointerPhase::Down: {
+            touchCount = q.touches;
+            pressed = true;
+            dragging = false;
+            pressPosition = q.position;
+            event.pressPosition = q.position;
+            event.hitNode = Raycast(q.position);
+            Component* down = FindHandler<IPointerDownHandler>(event.hitNode);
+            clickHandler = FindHandler<IPointerClickHandler>(event.hitNode);
+            dragHandler = FindHandler<IDragHandler>(event.hitNode);
+            pressHandler = down ? Ref<Component>(down) : clickHandler;
+            if (auto* h = dynamic_cast<IPointerDownHandler*>(down)) h->OnPointerDown(event);
+            break;
+        }
+        case PointerPhase::Move: {
+            touchCount = pressed ? q.touches : 0;
+            if (!pressed) break;
+            Component* drag = dragHandler.Get();
+            if (!drag) break;
+            if (!dragging && Vec2::Distance(q.position, pressPosition) >= dragThreshold) {
+                dragging = true;
+                if (auto* begin = dynamic_cast<IBeginDragHandler*>(drag)) begin->OnBeginDrag(event);
+            }
+            if (dragging) {
+                if (auto* h = dynamic_cast<IDragHandler*>(dragHandler.Get())) h->OnDrag(event);
+            }
+            break;
+        }
+        case PointerPhase::Up: {
+            if (!pressed) break;
+            event.hitNode = Raycast(q.position);
+            if (auto* h = dynamic_cast<IPointerUpHandler*>(pressHandler.Get())) h->OnPointerUp(event);
+            Component* click = clickHandler.Get();
+            if (click && FindHandler<IPointerClickHandler>(event.hitNode) == click) {
+                if (auto* h = dynamic_cast<IPointerClickHandler*>(click)) h->OnPointerClick(event);
+            }
+            if (dragging) {
+                if (auto* end = dynamic_cast<IEndDragHandler*>(dragHandler.Get())) end->OnEndDrag(event);
+            }
+            pressed = dragging = false;
+            touchCount = q.touches > 1 ? q.touches - 1 : 0;
+            pressHandler.Reset();
+            clickHandler.Reset();
+            dragHandler.Reset();
+            break;
+        }
+    }
+}
+
+}  // namespace engine

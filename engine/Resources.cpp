@@ -1,0 +1,68 @@
+#include "engine/Resources.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builder) {
+    templates[path] = std::move(builder);
+}
+
+Node* Resources::Instantiate(const std::string& path, Node* parent, bool worldPositionStays) {
+    auto it = templates.find(path);
+    if (it == templates.end()) {
+        log::Warning("no template " + path);
+        return nullptr;
+    }
+    const size_t slash = path.rfind('/');
+    auto root = std::make_unique<Node>(slash == std::string::npos ? path : path.substr(slash + 1));
+    it->second(*root);  // built outside the tree: no hook runs until it is placed
+    Engine& e = Engine::Get();
+    if (worldPositionStays && parent) {
+        const Vec3 world = root->LocalPosition();
+        Node* placed = e.AdoptNode(std::move(root), parent);
+        placed->SetPosition(world);
+        return placed;
+    }
+    return e.AdoptNode(std::move(root), parent);
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path, size_t maxBytes) const {
+    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') return std::nullopt;
+    for (const char* suffix : {"", ".json", ".txt"}) {
+        const auto full = assetsDir / (path + suffix);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(full, ec)) continue;
+        return files::ReadFile(full, maxBytes);
+    }
+    return std::nullopt;
+}
+
+void Resources::RegisterSprite(SpritePtr sprite) {
+    if (sprite) sprites[sprite->name] = std::move(sprite);
+}
+
+SpritePtr Resources::GetSprite(const std::string& name) const {
+    auto it = sprites.find(name);
+    return it == sprites.end() ? nullptr : it->second;
+}
+
+void Resources::RegisterClip(std::shared_ptr<const AudioClip> clip) {
+    if (clip) clips[clip->name] = std::move(clip);
+}
+
+std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) const {
+    auto it = clips.find(name);
+    return it == clips.end() ? nullptr : it->second;
+}
+
+void Resources::Clear() {
+    templates.clear();
+    sprites.clear();
+    clips.clear();
+}
+
+}  // namespace engine

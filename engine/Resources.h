@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Bitmap.h"
+
+// Object templates by path (builder functions registered by the game), text assets read from the
+// assets folder, sprites and audio clips by name.
+namespace engine {
+
+class Node;
+struct AudioClip;
+
+// Fills a fresh root node (named after the last segment of the template's path) with children and
+// components. Awake and OnEnable run once the built tree is placed under its parent.
+using TemplateBuilder = std::function<void(Node& root)>;
+
+class Resources {
+public:
+    void RegisterTemplate(const std::string& path, TemplateBuilder builder);
+    bool HasTemplate(const std::string& path) const { return templates.count(path) != 0; }
+    // Builds the template under parent (nullptr: a scene root). Returns nullptr for an unknown path.
+    Node* Instantiate(const std::string& path, Node* parent, bool worldPositionStays = false);
+
+    // A text asset: assets/<path> as given, else with ".json" or ".txt" appended. Files over
+    // maxBytes are refused. nullopt when missing or unreadable.
+    std::optional<std::string> LoadText(const std::string& path, size_t maxBytes = 4u << 20) const;
+    std::filesystem::path assetsDir;
+
+    void RegisterSprite(SpritePtr sprite);
+    SpritePtr GetSprite(const std::string& name) const;
+    void RegisterClip(std::shared_ptr<const AudioClip> clip);
+    std::shared_ptr<const AudioClip> GetClip(const std::string& name) const;
+
+    void Clear();
+
+private:
+    std::map<std::string, TemplateBuilder> templates;
+    std::map<std::string, SpritePtr> sprites;
+    std::map<std::string, std::shared_ptr<const AudioClip>> clips;
+};
+
+}  // namespace engine

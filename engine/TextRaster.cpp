@@ -1,0 +1,254 @@
+#include "engine/TextRaster.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/Files.h"
+#include "engine/Ui.h"
+
+namespace engine::text {
+
+namespace {
+
+struct Face {
+    std::string data;
+    stbtt_fontinfo info{};
+    bool ok = false;
+};
+
+std::unique_ptr<Face> regularFace;
+std::unique_ptr<Face> boldFace;
+
+std::unique_ptr<Face> LoadFace(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto bytes = files::ReadFile(path, 64u << 20);
+    if (!bytes) return nullptr;
+    auto face = std::make_unique<Face>();
+    face->data = std::move(*bytes);
+    const auto* raw = reinterpret_cast<const unsigned char*>(face->data.data());
+    const int offset = stbtt_GetFontOffsetForIndex(raw, 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, raw, offset)) return nullptr;
+    face->ok = true;
+    return face;
+}
+
+// Decodes UTF-8; malformed bytes become U+FFFD.
+std::vector<int> Codepoints(const std::string& s) {
+    std::vector<int> out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int cp = 0xFFFD, len = 1;
+        if (c < 0x80) { cp = c; }
+        else if ((c >> 5) == 0x6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
+        else if ((c >> 4) == 0xE && i + 2 < s.size()) {
+            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3;
+        } else if ((c >> 3) == 0x1E && i + 3 < s.size()) {
+            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+            len = 4;
+        }
+        out.push_back(cp);
+        i += size_t(len);
+    }
+    return out;
+}
+
+struct Line {
+    std::vector<int> cps;
+    float width = 0;
+};
+
+float Advance(const stbtt_fontinfo& f, float scale, int cp, int next) {
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&f, cp, &adv, &lsb);
+    float w = float(adv) * scale;
+    if (next) w += float(stbtt_GetCodepointKernAdvance(&f, cp, next)) * scale;
+    return w;
+}
+
+float Measure(const stbtt_fontinfo& f, float scale, const std::vector<int>& cps) {
+    float w = 0;
+    for (size_t i = 0; i < cps.size(); ++i) w += Advance(f, scale, cps[i], i + 1 < cps.size() ? cps[i + 1] : 0);
+    return w;
+}
+
+// Splits on newlines and wraps words to maxWidth.
+std::vector<Line> Layout(const stbtt_fontinfo& f, float scale, const std::vector<int>& cps, float maxWidth) {
+    std::vector<Line> lines;
+    std::vector<int> paragraph;
+    auto flushParagraph = [&]() {
+        Line line;
+        std::vector<int> word;
+        auto pushWord = [&]() {
+            if (word.empty()) return;
+            std::vector<int> candidate = line.cps;
+            if (!candidate.empty()) candidate.push_back(' ');
+            candidate.insert(candidate.end(), word.begin(), word.end());
+            const float w = Measure(f, scale, candidate);
+            if (w > maxWidth && !line.cps.empty()) {
+                line.width = Measure(f, scale, line.cps);
+                lines.push_back(line);
+                line.cps = word;
+            } else {
+                line.cps = std::move(candidate);
+            }
+            word.clear();
+        };
+        for (int cp : paragraph) {
+            if (cp == ' ') pushWord(); else word.push_back(cp);
+        }
+        pushWord();
+        line.width = Measure(f, scale, line.cps);
+        lines.push_back(line);
+        paragraph.clear();
+    };
+    for (int cp : cps) {
+        if (cp == '\n') flushParagraph(); else paragraph.push_back(cp);
+    }
+    flushParagraph();
+    return lines;
+}
+
+uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+bool LoadFonts(const std::string& regularPath, const std::string& boldPath) {
+    regularFace = LoadFace(regularPath);
+    boldFace = LoadFace(boldPath);
+    return regularFace != nullptr;
+}
+
+bool FontsLoaded() { return regularFace != nullptr; }
+
+std::string FindSystemFont(bool bold) {
+    const char* candidates[] = {
+        bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        bold ? "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf" : "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        bold ? "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"
+             : "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+        bold ? "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf" : "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+        bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf",
+    };
+    for (const char* c : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(c, ec)) return c;
+    }
+    return "";
+}
+
+bool Rasterize(Text& text, Vec2 size) {
+    if (!regularFace) return false;
+    const Face& face = (text.bold && boldFace) ? *boldFace : *regularFace;
+    const int width = std::max(1, int(std::ceil(size.x)));
+    const int height = std::max(1, int(std::ceil(size.y)));
+    char style[160];
+    std::snprintf(style, sizeof style, "|%d|%d|%.1f|%d|%d|%.2f,%.2f,%.2f|%.1f|%.2f,%.2f,%.2f,%.2f|%.1f,%.1f|%.2f",
+                  width, height, text.fontSize, int(text.alignment), int(text.bold), text.color.r, text.color.g,
+                  text.color.b, text.outlineWidth, text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
+                  text.outlineColor.a, text.shadowOffset.x, text.shadowOffset.y, text.shadowColor.a);
+    std::string key = text.text + style;
+    if (text.cache && text.cacheKey == key) return true;
+
+    const stbtt_fontinfo& f = face.info;
+    const std::vector<int> cps = Codepoints(text.text);
+    const float pad = std::ceil(text.outlineWidth + std::max(std::fabs(text.shadowOffset.x), std::fabs(text.shadowOffset.y)));
+    float pixelHeight = std::max(1.0f, text.fontSize);
+    std::vector<Line> lines;
+    float scale = 0, lineHeight = 0;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f, &ascent, &descent, &gap);
+    // Shrink to fit the rectangle when the text would overflow it.
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        scale = stbtt_ScaleForPixelHeight(&f, pixelHeight);
+        lineHeight = float(ascent - descent + gap) * scale;
+        lines = Layout(f, scale, cps, float(width) - 2 * pad);
+        float widest = 0;
+        for (auto& l : lines) widest = std::max(widest, l.width);
+        if ((lineHeight * float(lines.size()) <= float(height) + 1 && widest <= float(width) - 2 * pad + 1) ||
+            pixelHeight <= 8)
+            break;
+        pixelHeight *= 0.9f;
+    }
+
+    std::vector<float> coverage(size_t(width) * size_t(height), 0.0f);
+    const int align = int(text.alignment);
+    const int column = align % 3, row = align / 3;
+    const float blockHeight = lineHeight * float(lines.size());
+    float top = row == 0 ? pad : (row == 1 ? (float(height) - blockHeight) * 0.5f : float(height) - blockHeight - pad);
+    std::vector<unsigned char> glyph;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float x = column == 0 ? pad : (column == 1 ? (float(width) - line.width) * 0.5f : float(width) - line.width - pad);
+        const float baseline = top + float(li) * lineHeight + float(ascent) * scale;
+        for (size_t i = 0; i < line.cps.size(); ++i) {
+            const int cp = line.cps[i];
+            int x0, y0, x1, y1;
+            stbtt_GetCodepointBitmapBox(&f, cp, scale, scale, &x0, &y0, &x1, &y1);
+            const int gw = x1 - x0, gh = y1 - y0;
+            if (gw > 0 && gh > 0 && gw < 4096 && gh < 4096) {
+                glyph.assign(size_t(gw) * size_t(gh), 0);
+                stbtt_MakeCodepointBitmap(&f, glyph.data(), gw, gh, gw, scale, scale, cp);
+                const int ox = int(std::lround(x)) + x0, oy = int(std::lround(baseline)) + y0;
+                for (int gy = 0; gy < gh; ++gy) {
+                    const int py = oy + gy;
+                    if (py < 0 || py >= height) continue;
+                    for (int gx = 0; gx < gw; ++gx) {
+                        const int px = ox + gx;
+                        if (px < 0 || px >= width) continue;
+                        float& c = coverage[size_t(py) * size_t(width) + size_t(px)];
+                        c = std::min(1.0f, c + glyph[size_t(gy) * size_t(gw) + size_t(gx)] / 255.0f);
+                    }
+                }
+            }
+            x += Advance(f, scale, cp, i + 1 < line.cps.size() ? line.cps[i + 1] : 0);
+        }
+    }
+
+    auto sample = [&](int x, int y) -> float {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
+        return coverage[size_t(y) * size_t(width) + size_t(x)];
+    };
+    auto bitmap = std::make_shared<Bitmap>(width, height);
+    const int outline = int(std::ceil(text.outlineWidth));
+    const int sx = int(std::lround(text.shadowOffset.x)), sy = int(std::lround(-text.shadowOffset.y));
+    const bool hasShadow = sx != 0 || sy != 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float fill = sample(x, y);
+            float ring = 0;
+            if (outline > 0) {
+                for (int dy = -outline; dy <= outline; ++dy)
+                    for (int dx = -outline; dx <= outline; ++dx)
+                        if (dx * dx + dy * dy <= outline * outline + 1) ring = std::max(ring, sample(x - dx, y - dy));
+            }
+            const float shadow = hasShadow ? sample(x - sx, y - sy) * text.shadowColor.a : 0.0f;
+            // Composite fill over outline over shadow (straight alpha).
+            float r = 0, g = 0, b = 0, a = 0;
+            auto over = [&](float cr, float cg, float cb, float ca) {
+                const float outA = ca + a * (1 - ca);
+                if (outA <= 0) return;
+                r = (cr * ca + r * a * (1 - ca)) / outA;
+                g = (cg * ca + g * a * (1 - ca)) / outA;
+                b = (cb * ca + b * a * (1 - ca)) / outA;
+                a = outA;
+            };
+            if (shadow > 0) over(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, shadow);
+            if (ring > 0) over(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, ring * text.outlineColor.a);
+            if (fill > 0) over(text.color.r, text.color.g, text.color.b, fill);
+            bitmap->At(x, y) = Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
+        }
+    }
+    static uint32_t versions = 0;
+    bitmap->version = ++versions;
+    text.cache = std::move(bitmap);
+    text.cacheKey = std::move(key);
+    return true;
+}
+
+}  // namespace engine::text

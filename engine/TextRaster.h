@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Math.h"
+
+// Text labels rasterised with stb_truetype into each label's cached bitmap, on every backend.
+namespace engine {
+class Text;
+}
+
+namespace engine::text {
+
+// Loads the regular and bold faces (bold may be empty: the regular face is used). False when the
+// regular face cannot be read.
+bool LoadFonts(const std::string& regularPath, const std::string& boldPath);
+bool FontsLoaded();
+// The first readable font of the usual system places, or "" (bold selects the bold face).
+std::string FindSystemFont(bool bold);
+// Brings text.cache up to date for a rectangle of `size` layout units; false when there is no font.
+bool Rasterize(Text& text, Vec2 size);
+
+}  // namespace engine::text

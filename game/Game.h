@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+// The game's entry points for the app: register everything with a fresh engine, then start.
+namespace game {
+
+struct GameConfig {
+    std::string testConfig;  // the remote test configuration text ("" when none)
+    bool debugLog = false;   // keep the debug log on (developers)
+    bool showFps = false;    // the frame-rate overlay
+};
+
+// The configuration of this run, as given to RegisterGame.
+const GameConfig& Config();
+
+// Registers every sprite, sound, object template and scene with the engine.
+void RegisterGame(engine::Engine& engine, const GameConfig& config);
+// Loads the first scene, the home screen.
+void StartGame();
+// Returns the game's process-wide state (dialog stack, registry, pool, catalogue) to empty, so a
+// new engine starts like a fresh process.
+void ResetStatics();
+
+}  // namespace game
