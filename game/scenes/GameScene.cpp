@@ -1,0 +1,10 @@
+#include "engine/Engine.h"
+#include "scenes/Scenes.h"
+
+namespace game::scenes {
+
+void RegisterGameScene(engine::Engine& engine) {
+    engine.RegisterScene("Game", [] { MakeCanvas(); });
+}
+
+}  // namespace game::scenes
