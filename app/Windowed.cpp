@@ -10,9 +10,4 @@ int RunWindowed(const LaunchOptions&) {
     return 2;
 }
 
-int RunBot(const LaunchOptions&) {
-    std::cerr << "timberfit: the bot is not part of this build yet\n";
-    return 2;
-}
-
 }  // namespace app
