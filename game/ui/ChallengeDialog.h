@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Ui.h"
+
+// The home screen's panels for a challenge that cannot be entered ("LockChallengeDialog",
+// "CompleteChallengeDialog"): the best classic score and one button that dismisses the panel.
+// Made by DialogBlock for MainController::PlayChallenge.
+class ChallengeDialog : public engine::Component {
+public:
+    static constexpr float SCALE_SECONDS = 0.2f;
+
+    engine::Ref<engine::Button> btn;
+    engine::Ref<engine::Image> frame;  // the part that scales in and out
+    engine::Ref<engine::Text> scoreText;
+
+    void OnEnable() override;
+    void Start() override;
+
+private:
+    void OnBtnClick();
+    bool closing = false;
+};

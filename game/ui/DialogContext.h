@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The parameters of one opening of a dialog; concrete dialogs derive their own records from it.
+// Built by each dialog's static ShowDialog and handed to Dialog<T>::ShowWithContext.
+class DialogContext {
+public:
+    DialogContext() = default;
+    explicit DialogContext(std::optional<std::string> from) : From_(std::move(from)) {}
+    virtual ~DialogContext() = default;
+
+    // Where the dialog was opened from; every caller of this game leaves it empty.
+    const std::optional<std::string>& From() const { return From_; }
+
+protected:
+    void SetFrom(std::optional<std::string> from) { From_ = std::move(from); }
+
+private:
+    std::optional<std::string> From_;
+};
