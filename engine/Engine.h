@@ -34,6 +34,13 @@ struct Date {
     bool operator==(const Date&) const = default;
 };
 
+// The device's screen as the backend last reported it: drawable size in pixels and density.
+struct ScreenInfo {
+    int width = 1080;
+    int height = 1920;
+    float dpi = 160.0f;
+};
+
 struct Platform {
     IRenderer* renderer = nullptr;  // nullptr: nothing is drawn
     IAudioDevice* audio = nullptr;
@@ -76,6 +83,10 @@ public:
     void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
     Date LocalDate() const;
     void SetLocalDate(std::optional<Date> date) { dateOverride = date; }
+
+    // --- the screen (backends report changes; the game's screen fitting reads it) ---
+    const ScreenInfo& Screen() const { return screen; }
+    void SetScreen(const ScreenInfo& info) { screen = info; }
 
     // --- the scene tree ---
     // A new node as a root of the current scene (or under parent).
@@ -160,6 +171,7 @@ private:
     std::string activeScene;
     std::string pendingScene;
     std::optional<Date> dateOverride;
+    ScreenInfo screen;
 
     double gameTime = 0;
     double realTime = 0;
