@@ -4,6 +4,8 @@
 // commands here, so the generic driver stays free of game rules.
 namespace app {
 
-void RegisterGameAutomation(AutomationDriver&) {}
+void RegisterServicesAutomation(AutomationDriver& driver);
+
+void RegisterGameAutomation(AutomationDriver& driver) { RegisterServicesAutomation(driver); }
 
 }  // namespace app

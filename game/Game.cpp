@@ -1,7 +1,11 @@
 #include "Game.h"
 
+#include "Core/Reg.h"
+#include "Core/Singleton.h"
 #include "engine/Engine.h"
 #include "scenes/Scenes.h"
+#include "storage/KVStorage.h"
+#include "storage/UserData.h"
 
 namespace game {
 
@@ -19,6 +23,11 @@ void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
 
 void StartGame() { engine::Engine::Get().LoadScene("Main"); }
 
-void ResetStatics() {}
+void ResetStatics() {
+    Core::SingletonRegistry::ResetAll();
+    Core::Reg::Reset();
+    UserData::MoneyChengeEvt.Clear();
+    KVStorage::Reset();
+}
 
 }  // namespace game

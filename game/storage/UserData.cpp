@@ -1,0 +1,38 @@
+#include "storage/UserData.h"
+
+#include <climits>
+
+#include "engine/Engine.h"
+#include "storage/SettingsKeys.h"
+
+namespace {
+// Coin arithmetic saturates rather than wrapping into a negative wallet.
+int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
+}  // namespace
+
+int UserData::Money() {
+    return engine::Engine::Get().settings().GetInt(SettingsKeys::MONEY, SettingsKeys::MONEY_DEFAULT);
+}
+
+void UserData::WriteMoney(int value) {
+    engine::Engine::Get().settings().SetInt(SettingsKeys::MONEY, value);
+    MoneyChengeEvt.Invoke(value);
+}
+
+void UserData::SetMoney(int val) {
+    if (val >= 0) WriteMoney(val);
+}
+
+void UserData::ReduceMoney(int val) {
+    const long long left = static_cast<long long>(Money()) - val;
+    WriteMoney(left < 0 ? 0 : left > INT_MAX ? INT_MAX : static_cast<int>(left));
+}
+
+void UserData::AddMoney(int val) { WriteMoney(SaturatingAdd(Money(), val)); }
+
+std::string UserData::GetBasicInfo() { return std::to_string(Money()); }
