@@ -24,10 +24,21 @@ std::string Date::ToString() const {
 }
 
 std::optional<Date> Date::Parse(const std::string& text) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
-    if (m < 1 || m > 12 || d < 1 || d > 31 || y < 1) return std::nullopt;
+    // Exactly YYYY-MM-DD in digits: no signs, spaces or short fields, and a day the month has.
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    auto digits = [&](size_t from, size_t count) {
+        int value = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 1 || m < 1 || m > 12 || d < 1) return std::nullopt;
+    static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > DAYS[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
     return Date{y, m, d};
 }
 
@@ -88,20 +99,26 @@ void Engine::Frame(float realDelta) {
 }
 
 void Engine::RunUpdates(bool late) {
-    const size_t count = live.size();  // components registered during the pass wait for the next frame
+    // Components registered during a pass wait for the next frame.
+    const size_t count = live.size();
+    if (late) {
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = live[i];
+            if (c && c->started && c->enableCalled && !c->IsDestroyPending()) c->LateUpdate();
+        }
+        return;
+    }
+    // Every pending Start of the frame runs before any Update, so an Update never sees a
+    // component that is alive but not yet set up.
     for (size_t i = 0; i < count; ++i) {
         Component* c = live[i];
-        if (!c || !c->enableCalled || c->IsDestroyPending()) continue;
-        if (late) {
-            if (c->started) c->LateUpdate();
-            continue;
-        }
-        if (!c->started) {
-            c->started = true;
-            c->Start();
-            if (live[i] != c || !c->enableCalled) continue;
-        }
-        c->Update();
+        if (!c || c->started || !c->enableCalled || c->IsDestroyPending()) continue;
+        c->started = true;
+        c->Start();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = live[i];
+        if (c && c->started && c->enableCalled && !c->IsDestroyPending()) c->Update();
     }
 }
 

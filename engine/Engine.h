@@ -20,7 +20,7 @@
 // The engine: the scene roots, the frame loop, time, scenes and the services a backend provides.
 // One engine exists at a time and is reachable through Engine::Get().
 //
-// A frame, in order: input events, Start then Update of components, timed tasks that are due,
+// A frame, in order: input events, every pending Start then every Update, timed tasks that are due,
 // tweens, LateUpdate, drawing, end-of-frame tasks, deferred destroys, a pending scene load.
 namespace engine {
 

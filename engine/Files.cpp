@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <fstream>
 
 #include "engine/Log.h"
@@ -59,6 +60,30 @@ bool AtomicWriteFile(const std::filesystem::path& path, const std::string& conte
         ::close(dfd);
     }
     return true;
+}
+
+namespace {
+std::string TemporaryPrefix(const std::filesystem::path& path) { return path.filename().string() + ".tmp."; }
+}  // namespace
+
+void RemoveStaleTemporaries(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::string prefix = TemporaryPrefix(path);
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && it->is_regular_file(ec)) std::filesystem::remove(it->path(), ec);
+    }
+}
+
+std::filesystem::path KeepAside(const std::filesystem::path& path) {
+    std::filesystem::path aside = path.string() + ".damaged-" + std::to_string(long(std::time(nullptr)));
+    for (int n = 1; Exists(aside) && n < 100; ++n) aside = path.string() + ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) return {};
+    log::Warning("kept unreadable " + path.string() + " as " + aside.string());
+    return aside;
 }
 
 bool Exists(const std::filesystem::path& path) {

@@ -14,5 +14,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t ma
 bool AtomicWriteFile(const std::filesystem::path& path, const std::string& contents);
 bool Exists(const std::filesystem::path& path);
 bool Remove(const std::filesystem::path& path);
+// Removes the temporary files that an interrupted AtomicWriteFile of `path` left beside it.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
+// Renames a file that cannot be read back to "<name>.damaged-<time>" beside it, so that the next
+// write does not destroy what may still be recovered; returns the new path ("" on failure).
+std::filesystem::path KeepAside(const std::filesystem::path& path);
 
 }  // namespace engine::files

@@ -7,6 +7,13 @@ namespace engine {
 
 namespace {
 
+// A handler that was deactivated or destroyed since the press hears nothing more of the gesture.
+template <class Handler>
+Handler* Live(const Ref<Component>& ref) {
+    Component* c = ref.Get();
+    return c && c->IsActiveAndEnabled() ? dynamic_cast<Handler*>(c) : nullptr;
+}
+
 template <class Handler>
 Component* FindHandler(Node* from) {
     for (Node* n = from; n; n = n->Parent()) {
@@ -90,27 +97,24 @@ void Input::Route(const Queued& q) {
         case PointerPhase::Move: {
             touchCount = pressed ? q.touches : 0;
             if (!pressed) break;
-            Component* drag = dragHandler.Get();
-            if (!drag) break;
+            if (!Live<IDragHandler>(dragHandler)) break;
             if (!dragging && Vec2::Distance(q.position, pressPosition) >= dragThreshold) {
                 dragging = true;
-                if (auto* begin = dynamic_cast<IBeginDragHandler*>(drag)) begin->OnBeginDrag(event);
+                if (auto* begin = Live<IBeginDragHandler>(dragHandler)) begin->OnBeginDrag(event);
             }
             if (dragging) {
-                if (auto* h = dynamic_cast<IDragHandler*>(dragHandler.Get())) h->OnDrag(event);
+                if (auto* h = Live<IDragHandler>(dragHandler)) h->OnDrag(event);
             }
             break;
         }
         case PointerPhase::Up: {
             if (!pressed) break;
             event.hitNode = Raycast(q.position);
-            if (auto* h = dynamic_cast<IPointerUpHandler*>(pressHandler.Get())) h->OnPointerUp(event);
-            Component* click = clickHandler.Get();
-            if (click && FindHandler<IPointerClickHandler>(event.hitNode) == click) {
-                if (auto* h = dynamic_cast<IPointerClickHandler*>(click)) h->OnPointerClick(event);
-            }
+            if (auto* h = Live<IPointerUpHandler>(pressHandler)) h->OnPointerUp(event);
+            auto* click = Live<IPointerClickHandler>(clickHandler);
+            if (click && FindHandler<IPointerClickHandler>(event.hitNode) == clickHandler.Get()) click->OnPointerClick(event);
             if (dragging) {
-                if (auto* end = dynamic_cast<IEndDragHandler*>(dragHandler.Get())) end->OnEndDrag(event);
+                if (auto* end = Live<IEndDragHandler>(dragHandler)) end->OnEndDrag(event);
             }
             pressed = dragging = false;
             touchCount = q.touches > 1 ? q.touches - 1 : 0;

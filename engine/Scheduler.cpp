@@ -59,8 +59,14 @@ bool Scheduler::IsPending(TaskHandle handle) const {
 bool Scheduler::HostStillValid(const Task& task) const {
     if (!task.hasHost) return true;  // an engine-level task
     const Component* host = task.host.Get();
-    return host && host->node && host->node->ActiveInHierarchy() && host->HostEpoch() == task.hostEpoch &&
-           !host->IsDestroyPending();
+    if (!host || !host->node || !host->node->ActiveInHierarchy() || host->HostEpoch() != task.hostEpoch ||
+        host->IsDestroyPending())
+        return false;
+    // A destroy requested this frame counts already: end-of-frame tasks run before it is carried out.
+    for (const Node* n = host->node; n; n = n->Parent()) {
+        if (n->IsDestroyPending()) return false;
+    }
+    return true;
 }
 
 void Scheduler::Merge() {

@@ -20,11 +20,13 @@ void SettingsStore::Open(const std::filesystem::path& file) {
     path = file;
     values.clear();
     dirty = false;
+    files::RemoveStaleTemporaries(file);  // what a crash mid-save left; the store itself is intact
+    if (!files::Exists(file)) return;
     const auto text = files::ReadFile(file, MAX_STORE_BYTES);
-    if (!text) return;
-    const json doc = json::parse(*text, nullptr, false);
+    const json doc = text ? json::parse(*text, nullptr, false) : json();
     if (!doc.is_object()) {
         log::Warning("settings store unreadable, starting empty: " + file.string());
+        files::KeepAside(file);
         return;
     }
     auto section = [&](const char* name) -> const json* {
@@ -118,16 +120,14 @@ void FileStore::Open(const std::filesystem::path& file, Encode enc, Decode dec) 
     encode = std::move(enc);
     decode = std::move(dec);
     values.clear();
+    files::RemoveStaleTemporaries(file);
+    if (!files::Exists(file)) return;
     const auto raw = files::ReadFile(file, MAX_STORE_BYTES);
-    if (!raw) return;
-    std::optional<std::string> text = decode ? decode(*raw) : std::optional<std::string>(*raw);
-    if (!text) {
-        log::Warning("store damaged or foreign, starting empty: " + file.string());
-        return;
-    }
-    const json doc = json::parse(*text, nullptr, false);
+    std::optional<std::string> text = !raw ? std::nullopt : decode ? decode(*raw) : raw;
+    const json doc = text ? json::parse(*text, nullptr, false) : json();
     if (!doc.is_object()) {
-        log::Warning("store unreadable, starting empty: " + file.string());
+        log::Warning("store damaged or foreign, starting empty: " + file.string());
+        files::KeepAside(file);
         return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {

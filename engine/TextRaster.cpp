@@ -142,23 +142,42 @@ std::string FindSystemFont(bool bold) {
     return "";
 }
 
-bool Rasterize(Text& text, Vec2 size) {
+namespace {
+
+// Labels come from layout and game data; whatever their numbers, the bitmap stays small enough to
+// allocate and every float converted to int is finite and in range.
+constexpr float MAX_BITMAP_SIDE = 2048.0f;
+constexpr float MAX_FONT_SIZE = 1024.0f;
+constexpr float MAX_OUTLINE = 8.0f;
+constexpr float MAX_SHADOW = 256.0f;
+constexpr size_t MAX_TEXT_BYTES = 64u << 10;
+
+float Bounded(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
+
+}  // namespace
+
+bool Rasterize(Text& text, Vec2 rawSize) {
     if (!regularFace) return false;
     const Face& face = (text.bold && boldFace) ? *boldFace : *regularFace;
+    const Vec2 size{Bounded(rawSize.x, 1, MAX_BITMAP_SIDE), Bounded(rawSize.y, 1, MAX_BITMAP_SIDE)};
+    const float fontSize = Bounded(text.fontSize, 1, MAX_FONT_SIZE);
+    const float outlineWidth = Bounded(text.outlineWidth, 0, MAX_OUTLINE);
+    const Vec2 shadowOffset{Bounded(text.shadowOffset.x, -MAX_SHADOW, MAX_SHADOW),
+                            Bounded(text.shadowOffset.y, -MAX_SHADOW, MAX_SHADOW)};
     const int width = std::max(1, int(std::ceil(size.x)));
     const int height = std::max(1, int(std::ceil(size.y)));
     char style[160];
     std::snprintf(style, sizeof style, "|%d|%d|%.1f|%d|%d|%.2f,%.2f,%.2f|%.1f|%.2f,%.2f,%.2f,%.2f|%.1f,%.1f|%.2f",
-                  width, height, text.fontSize, int(text.alignment), int(text.bold), text.color.r, text.color.g,
-                  text.color.b, text.outlineWidth, text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
-                  text.outlineColor.a, text.shadowOffset.x, text.shadowOffset.y, text.shadowColor.a);
+                  width, height, fontSize, int(text.alignment), int(text.bold), text.color.r, text.color.g,
+                  text.color.b, outlineWidth, text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
+                  text.outlineColor.a, shadowOffset.x, shadowOffset.y, text.shadowColor.a);
     std::string key = text.text + style;
     if (text.cache && text.cacheKey == key) return true;
 
     const stbtt_fontinfo& f = face.info;
-    const std::vector<int> cps = Codepoints(text.text);
-    const float pad = std::ceil(text.outlineWidth + std::max(std::fabs(text.shadowOffset.x), std::fabs(text.shadowOffset.y)));
-    float pixelHeight = std::max(1.0f, text.fontSize);
+    const std::vector<int> cps = Codepoints(text.text.substr(0, MAX_TEXT_BYTES));
+    const float pad = std::ceil(outlineWidth + std::max(std::fabs(shadowOffset.x), std::fabs(shadowOffset.y)));
+    float pixelHeight = fontSize;
     std::vector<Line> lines;
     float scale = 0, lineHeight = 0;
     int ascent = 0, descent = 0, gap = 0;
@@ -215,18 +234,32 @@ bool Rasterize(Text& text, Vec2 size) {
         return coverage[size_t(y) * size_t(width) + size_t(x)];
     };
     auto bitmap = std::make_shared<Bitmap>(width, height);
-    const int outline = int(std::ceil(text.outlineWidth));
-    const int sx = int(std::lround(text.shadowOffset.x)), sy = int(std::lround(-text.shadowOffset.y));
+    const int outline = int(std::ceil(outlineWidth));
+    const int sx = int(std::lround(shadowOffset.x)), sy = int(std::lround(-shadowOffset.y));
     const bool hasShadow = sx != 0 || sy != 0;
+    // The outline is the glyph coverage dilated by a disc; stamping from inked pixels only keeps
+    // the cost proportional to the ink, not to the label's area.
+    std::vector<float> rings;
+    if (outline > 0) {
+        rings.assign(coverage.size(), 0.0f);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const float c = coverage[size_t(y) * size_t(width) + size_t(x)];
+                if (c <= 0) continue;
+                for (int dy = std::max(-outline, -y); dy <= std::min(outline, height - 1 - y); ++dy) {
+                    for (int dx = std::max(-outline, -x); dx <= std::min(outline, width - 1 - x); ++dx) {
+                        if (dx * dx + dy * dy > outline * outline + 1) continue;
+                        float& r = rings[size_t(y + dy) * size_t(width) + size_t(x + dx)];
+                        r = std::max(r, c);
+                    }
+                }
+            }
+        }
+    }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const float fill = sample(x, y);
-            float ring = 0;
-            if (outline > 0) {
-                for (int dy = -outline; dy <= outline; ++dy)
-                    for (int dx = -outline; dx <= outline; ++dx)
-                        if (dx * dx + dy * dy <= outline * outline + 1) ring = std::max(ring, sample(x - dx, y - dy));
-            }
+            const float ring = rings.empty() ? 0.0f : rings[size_t(y) * size_t(width) + size_t(x)];
             const float shadow = hasShadow ? sample(x - sx, y - sy) * text.shadowColor.a : 0.0f;
             // Composite fill over outline over shadow (straight alpha).
             float r = 0, g = 0, b = 0, a = 0;

@@ -192,6 +192,8 @@ void Tween::Complete() {
 }
 
 void Tween::Restart() {
+    if (killed) return;
+    Seek(-1, -1, 0);  // a sequence rewinds its timeline and replays its callbacks
     position = 0;
     completedLoops = 0;
     completed = false;
@@ -219,18 +221,19 @@ bool Tween::Advance(float dt) {
         if (onStart) onStart();
         if (killed) return false;
     }
-    float remaining = dt;
+    // Double precision: hundreds of loops may be subtracted from one large step.
+    double remaining = dt;
     for (int step = 0;; ++step) {
-        const float target = position + remaining;
-        if (duration > 0 && target < duration) {
-            Seek(position, target, completedLoops);
-            position = target;
+        const double target = double(position) + remaining;
+        if (duration > 0 && target < double(duration)) {
+            Seek(position, float(target), completedLoops);
+            position = float(target);
             ApplyAt(position, completedLoops);
             if (onUpdate) onUpdate();
             return !killed;
         }
         Seek(position, duration, completedLoops);
-        remaining = duration > 0 ? target - duration : 0;
+        remaining = duration > 0 ? target - double(duration) : 0.0;
         position = duration;
         ApplyAt(duration, completedLoops);
         ++completedLoops;
@@ -249,12 +252,31 @@ bool Tween::Advance(float dt) {
             if (loops < 0) return true;  // an empty infinite loop waits for the next frame
             continue;
         }
-        if (step >= MAX_LOOPS_PER_STEP) remaining = std::fmod(remaining, duration);
+        if (step >= MAX_LOOPS_PER_STEP) SkipWholeLoops(remaining);
+    }
+}
+
+void Tween::SkipWholeLoops(double& remaining) {
+    // Skipped loops replay no callbacks; the loop count still advances so that a finite tween
+    // ends on time and a yoyo keeps its direction.
+    double skip = std::floor(remaining / double(duration));
+    if (loops >= 0) skip = std::min(skip, double(loops - completedLoops - 1));
+    if (skip <= 0) return;
+    remaining = std::max(0.0, remaining - skip * double(duration));
+    if (loops >= 0) {
+        completedLoops += int(skip);
+    } else {
+        completedLoops = int(std::fmod(double(completedLoops) + skip, 2.0));  // small, same parity
     }
 }
 
 void Tween::GotoNested(float local) {
     if (killed) return;
+    if (TargetDead()) {
+        // Its target is gone: the sequence goes on without it.
+        killed = completed = true;
+        return;
+    }
     if (!started) {
         started = true;
         Startup();
@@ -380,21 +402,17 @@ void Sequence::Seek(float fromPosition, float toPosition, int) {
         }
         return;
     }
-    // Entries are in time order, so callbacks and tweens fire in the order of the timeline.
+    // Entries are in time order, so callbacks and tweens fire in the order of the timeline. A
+    // callback may add entries, so each is looked up by index again after user code ran.
     for (size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = entries[i];
-        if (e.done || e.at > toPosition) continue;
+        if (entries[i].done || entries[i].at > toPosition) continue;
         if (killed) return;
-        if (e.tween) {
-            TweenPtr child = e.tween;  // keep alive across callbacks
-            child->GotoNested(toPosition - e.at);
-            if (child->completed) e.done = true;
+        if (TweenPtr child = entries[i].tween) {  // a copy: kept alive across callbacks
+            child->GotoNested(toPosition - entries[i].at);
+            if (child->completed) entries[i].done = true;
         } else {
-            e.done = true;
-            if (e.callback) {
-                auto callback = e.callback;
-                callback();
-            }
+            entries[i].done = true;
+            if (auto callback = entries[i].callback) callback();
         }
     }
 }
@@ -461,7 +479,10 @@ int TweenManager::KillById(const std::string& tweenId, bool complete) {
 void TweenManager::KillAll(bool complete) {
     std::vector<TweenPtr> all = live;
     all.insert(all.end(), pending.begin(), pending.end());
-    for (auto& t : all) t->Kill(complete);
+    for (auto& t : all) {
+        if (!t->nested) t->Kill(complete);
+    }
+    if (updating) return;  // the running update drops them; its list must not change under it
     live.clear();
     pending.clear();
 }

@@ -90,6 +90,8 @@ protected:
     void GotoNested(float local);
     void ResetNested();
     void FireComplete();
+    // After many loops in one step, jumps over the whole loops left in `remaining`.
+    void SkipWholeLoops(double& remaining);
     float TotalDuration() const { return loops < 0 ? duration : duration * float(loops); }
 
     float duration = 0.0f;

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "engine/Resources.h"
+#include "EngineTestSupport.h"
+
+using namespace enginetest;
+using engine::Node;
+using engine::Ref;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+class LifecycleTest : public EngineTest {};
+
+// Component that does something in a hook, to exercise changes made from inside hooks.
+class Hooked : public engine::Component {
+public:
+    std::function<void(Hooked&)> onAwake, onStart, onUpdate, onDestroy;
+    void Awake() override {
+        if (onAwake) onAwake(*this);
+    }
+    void Start() override {
+        if (onStart) onStart(*this);
+    }
+    void Update() override {
+        if (onUpdate) onUpdate(*this);
+    }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy(*this);
+    }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, HooksRunInEngineOrderOverAFullLife) {
+    Node* node = Root();
+    node->AddComponent<Recorder>(&journal, "a");
+    EXPECT_EQ(journal, (Journal{"a:Awake", "a:OnEnable"})) << "awake and enable run on creation";
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"a:Start", "a:Update", "a:LateUpdate"}));
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"a:Update", "a:LateUpdate"})) << "start runs once";
+    journal.clear();
+    node->SetActive(false);
+    node->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"a:OnDisable", "a:OnEnable"})) << "re-enabling does not awake again";
+    journal.clear();
+    E().Destroy(node);
+    EXPECT_TRUE(journal.empty()) << "destroy waits for the end of the frame";
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, EveryStartOfAFrameRunsBeforeAnyUpdate) {
+    Root("first")->AddComponent<Recorder>(&journal, "a");
+    Root("second")->AddComponent<Recorder>(&journal, "b");
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"a:Start", "b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentsCreatedDuringAFrameStartInTheNextOne) {
+    Node* root = Root();
+    auto* spawner = root->AddComponent<Hooked>();
+    int spawned = 0;
+    spawner->onUpdate = [&](Hooked& self) {
+        if (spawned++ == 0) self.node->AddChild("late")->AddComponent<Recorder>(&journal, "late");
+    };
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"late:Awake", "late:OnEnable"})) << "no Start or Update in the frame of creation";
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"late:Start", "late:Update", "late:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveComponentsWaitForActivationToAwake) {
+    Node* parent = Root();
+    parent->SetActive(false);
+    Node* child = parent->AddChild("child");
+    child->AddComponent<Recorder>(&journal, "c");
+    Frames(2);
+    EXPECT_TRUE(journal.empty()) << "nothing runs under an inactive parent";
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c:Awake", "c:OnEnable"}));
+    EXPECT_TRUE(child->ActiveInHierarchy());
+}
+
+TEST_F(LifecycleTest, ActivationReachesParentsBeforeChildren) {
+    Node* parent = Root("p");
+    parent->SetActive(false);
+    parent->AddComponent<Recorder>(&journal, "p");
+    Node* child = parent->AddChild("c");
+    child->AddComponent<Recorder>(&journal, "c");
+    child->AddChild("g")->AddComponent<Recorder>(&journal, "g");
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable", "g:Awake", "g:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ChildInactiveSelfStaysInactiveWhenParentActivates) {
+    Node* parent = Root();
+    Node* child = parent->AddChild("child");
+    child->SetActive(false);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_FALSE(child->ActiveSelf());
+    EXPECT_TRUE(parent->ActiveInHierarchy());
+}
+
+TEST_F(LifecycleTest, DisabledComponentStartsOnlyOnceEnabled) {
+    Node* node = Root();
+    auto* r = node->AddComponent<Recorder>(&journal, "r");
+    r->SetEnabled(false);
+    journal.clear();
+    Frames(2);
+    EXPECT_TRUE(journal.empty());
+    r->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, TemplatesRunNoHookUntilPlaced) {
+    int awakeWhileBuilding = -1;
+    E().resources().RegisterTemplate("Things/Box", [&](Node& root) {
+        root.AddComponent<Recorder>(&journal, "box");
+        awakeWhileBuilding = int(journal.size());
+    });
+    Node* parent = Root();
+    Node* box = E().resources().Instantiate("Things/Box", parent);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->name, "Box");
+    EXPECT_EQ(box->Parent(), parent);
+    EXPECT_EQ(awakeWhileBuilding, 0);
+    EXPECT_EQ(journal, (Journal{"box:Awake", "box:OnEnable"}));
+    EXPECT_EQ(E().resources().Instantiate("Things/Missing", parent), nullptr);
+}
+
+TEST_F(LifecycleTest, ApplicationEventsReachEveryLiveEnabledComponent) {
+    Root("a")->AddComponent<Recorder>(&journal, "a");
+    Node* off = Root("off");
+    off->AddComponent<Recorder>(&journal, "off");
+    off->SetActive(false);
+    Frames(1);
+    journal.clear();
+    E().SendApplicationPause(true);
+    E().SendApplicationPause(false);
+    E().SendApplicationFocus(false);
+    E().SendApplicationFocus(true);
+    E().SendApplicationQuit();
+    EXPECT_EQ(journal, (Journal{"a:Pause", "a:Resume", "a:FocusLost", "a:Focus", "a:Quit"}));
+}
+
+// --- deferred destroy and weak references ---
+
+TEST_F(LifecycleTest, DestroyedNodeStaysUsableUntilTheEndOfTheFrame) {
+    Node* node = Root();
+    Node* child = node->AddChild("child");
+    Ref<Node> ref(node), childRef(child);
+    auto* component = child->AddComponent<Recorder>(&journal, "c");
+    Ref<engine::Component> componentRef(component);
+    bool seenDuringFrame = false;
+    auto* watcher = Root("watcher")->AddComponent<Hooked>();
+    watcher->onUpdate = [&](Hooked&) {
+        E().Destroy(node);
+        seenDuringFrame = ref && childRef && node->IsDestroyPending() && E().Find("Root") == nullptr;
+    };
+    Frames(1);
+    EXPECT_TRUE(seenDuringFrame) << "alive but pending, and no longer found, until the frame ends";
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef) << "children die with their parent";
+    EXPECT_FALSE(componentRef);
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyTwiceAndDestroyFromOnDestroyAreSafe) {
+    Node* a = Root("a");
+    Node* b = Root("b");
+    auto* hooked = a->AddComponent<Hooked>();
+    Ref<Node> refB(b);
+    hooked->onDestroy = [&](Hooked&) { E().Destroy(b); };
+    E().Destroy(a);
+    E().Destroy(a);
+    Frames(1);
+    EXPECT_FALSE(refB) << "a destroy requested by OnDestroy happens in the same flush";
+    EXPECT_TRUE(E().Roots().empty());
+}
+
+TEST_F(LifecycleTest, DestroyedComponentLeavesItsNodeAlive) {
+    Node* node = Root();
+    auto* r = node->AddComponent<Recorder>(&journal, "r");
+    Ref<engine::Component> ref(r);
+    E().Destroy(r);
+    EXPECT_EQ(node->GetComponent<Recorder>(), nullptr) << "a pending component is no longer found";
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(node->IsAlive());
+    EXPECT_TRUE(node->Components().empty());
+    EXPECT_EQ(journal.back(), "r:OnDestroy");
+}
+
+TEST_F(LifecycleTest, RefsCompareByTargetAndResetToEmpty) {
+    Node* node = Root();
+    Ref<Node> a(node), b(node), none;
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a == node);
+    EXPECT_FALSE(none);
+    a.Reset();
+    EXPECT_FALSE(a);
+    EXPECT_TRUE(b);
+}
+
+// --- scenes ---
+
+TEST_F(LifecycleTest, SceneLoadReplacesTheTreeButKeepsSurvivors) {
+    E().RegisterScene("One", [&] { E().CreateNode("OneRoot")->AddComponent<Recorder>(&journal, "one"); });
+    E().RegisterScene("Two", [&] { E().CreateNode("TwoRoot"); });
+    E().LoadScene("One");
+    EXPECT_EQ(E().Find("OneRoot"), nullptr) << "the load happens at the end of the frame";
+    Frames(1);
+    Node* keeper = Root("Keeper");
+    keeper->AddChild("inner");
+    E().DontDestroyOnLoad(keeper->GetChild(0));
+    Ref<Node> oneRoot(E().Find("OneRoot"));
+    ASSERT_TRUE(oneRoot);
+    EXPECT_EQ(E().ActiveScene(), "One");
+    journal.clear();
+    E().LoadScene("Two");
+    EXPECT_TRUE(E().SceneLoadPending());
+    Frames(1);
+    EXPECT_FALSE(oneRoot);
+    EXPECT_EQ(journal, (Journal{"one:Start", "one:Update", "one:LateUpdate", "one:OnDisable", "one:OnDestroy"}));
+    EXPECT_NE(E().Find("Keeper"), nullptr) << "marking a child keeps its whole root";
+    EXPECT_NE(E().Find("TwoRoot"), nullptr);
+    EXPECT_EQ(E().ActiveScene(), "Two");
+    E().LoadScene("NoSuchScene");
+    EXPECT_FALSE(E().SceneLoadPending());
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EngineTestSupport.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/TextRaster.h"
+#include "engine/Ui.h"
+
+using namespace enginetest;
+using engine::Node;
+using Journal = std::vector<std::string>;
+
+namespace {
+class UiTest : public EngineTest {};
+}  // namespace
+
+TEST_F(UiTest, SliderClampsAndDrivesItsFill) {
+    Node* bar = Root();
+    bar->sizeDelta = {400, 20};
+    Node* fill = bar->AddChild("fill");
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {1, 1};
+    fill->sizeDelta = {0, 0};
+    auto* slider = bar->AddComponent<engine::Slider>();
+    slider->fillRect = fill;
+    slider->maxValue = 3;
+    std::vector<float> changes;
+    slider->onValueChanged = [&](float v) { changes.push_back(v); };
+    struct Case {
+        float set, value, normalized;
+    };
+    for (const Case c : {Case{1, 1, 1.0f / 3}, Case{5, 3, 1}, Case{-1, 0, 0}, Case{1.5f, 1.5f, 0.5f}}) {
+        SCOPED_TRACE(c.set);
+        slider->SetValue(c.set);
+        EXPECT_FLOAT_EQ(slider->Value(), c.value);
+        EXPECT_FLOAT_EQ(slider->NormalizedValue(), c.normalized);
+        EXPECT_NEAR(fill->Size().x, 400 * c.normalized, 1e-3);
+    }
+    slider->SetValue(1.5f);
+    EXPECT_EQ(changes, (std::vector<float>{1, 3, 0, 1.5f})) << "no notification without a change";
+}
+
+TEST_F(UiTest, AnimatorPlaysNamedStatesOnceOrLooping) {
+    Node* n = Root();
+    auto* animator = n->AddComponent<engine::Animator>();
+    animator->AddState("Spin", {1.0f, true, [](Node& node, float t) { node.localEulerAngles.z = 360 * t; }});
+    animator->AddState("Grow", {0.5f, false, [](Node& node, float t) { node.localScale.x = 1 + t; }});
+    animator->Play("Unknown");
+    EXPECT_EQ(animator->CurrentState(), "");
+    animator->Play("Grow");
+    Frames(60);
+    EXPECT_FLOAT_EQ(n->localScale.x, 1.5f) << "a one-shot state holds its last pose";
+    animator->Play("Spin");
+    EXPECT_FLOAT_EQ(n->localEulerAngles.z, 0) << "a state starts from its beginning";
+    Frames(75);
+    EXPECT_NEAR(n->localEulerAngles.z, 90, 0.5f) << "a looping state wraps around";
+    E().SetTimeScale(0);
+    Frames(30);
+    EXPECT_NEAR(n->localEulerAngles.z, 90, 0.5f) << "animations run in game time";
+}
+
+TEST_F(UiTest, ListenersCanBeRemovedByIdEvenWhileRunning) {
+    engine::Listeners listeners;
+    Journal calls;
+    engine::Listeners::Id second = 0;
+    listeners.Add([&] {
+        calls.push_back("first");
+        listeners.Remove(second);
+        listeners.Add([&] { calls.push_back("added"); });
+    });
+    second = listeners.Add([&] { calls.push_back("second"); });
+    listeners.Invoke();
+    EXPECT_EQ(calls, (Journal{"first", "second"})) << "a running invocation sees the list as it began";
+    calls.clear();
+    listeners.Invoke();
+    EXPECT_EQ(calls, (Journal{"first", "added"}));
+    listeners.Clear();
+    EXPECT_EQ(listeners.Count(), 0u);
+}
+
+TEST_F(UiTest, CanvasGroupAlphaMultipliesDownTheTree) {
+    Node* canvas = Root("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    Node* panel = canvas->AddChild("panel");
+    panel->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    auto* image = panel->AddChild("img")->AddComponent<engine::Image>();
+    image->color.a = 0.8f;
+    std::vector<engine::DrawQuad> quads;
+    E().BuildDrawList(quads);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_NEAR(quads[0].color.a, 0.2f, 1e-5);
+    panel->GetComponent<engine::CanvasGroup>()->alpha = 0;
+    E().BuildDrawList(quads);
+    EXPECT_TRUE(quads.empty());
+}
+
+TEST(Random, SeededDrawsRepeatAndRespectTheirRanges) {
+    engine::Random a, b;
+    a.Seed(5);
+    b.Seed(5);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+    struct Case {
+        int min, max;
+    };
+    for (const Case c : {Case{-400, 400}, Case{0, 2}, Case{0, 1}, Case{3, 3}, Case{7, 2}}) {
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
+        bool sawMin = false, sawLast = false;
+        for (int i = 0; i < 4000; ++i) {
+            const int v = a.Range(c.min, c.max);
+            if (c.max <= c.min) {
+                ASSERT_EQ(v, c.min) << "an empty range gives its minimum";
+                continue;
+            }
+            ASSERT_GE(v, c.min);
+            ASSERT_LT(v, c.max) << "the maximum is exclusive for ints";
+            sawMin = sawMin || v == c.min;
+            sawLast = sawLast || v == c.max - 1;
+        }
+        if (c.max > c.min) {
+            EXPECT_TRUE(sawMin && sawLast);
+        }
+    }
+    for (int i = 0; i < 4000; ++i) {
+        const float f = a.Range(1.5f, 2.0f);
+        ASSERT_GE(f, 1.5f);
+        ASSERT_LE(f, 2.0f);
+    }
+    EXPECT_FLOAT_EQ(a.Range(2.0f, 2.0f), 2.0f);
+}
+
+TEST(Date, ParsesOnlyRealCalendarDays) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"2026-12-23", true},  {"2024-02-29", true},  {"2000-02-29", true},  {"2026-02-29", false},
+        {"1900-02-29", false}, {"2026-04-31", false}, {"2026-13-01", false}, {"2026-00-10", false},
+        {"2026-1-01", false},  {"+202-01-01", false}, {"2026-+1-01", false}, {" 2026-01-1", false},
+        {"2026/01/01", false}, {"", false},           {"2026-01-01x", false}, {"0000-01-01", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date = engine::Date::Parse(c.text);
+        EXPECT_EQ(date.has_value(), c.valid);
+        if (date) {
+            EXPECT_EQ(date->ToString(), c.text);
+        }
+    }
+}
+
+TEST_F(UiTest, LocalDateCanBeOverridden) {
+    E().SetLocalDate(engine::Date{2027, 3, 4});
+    EXPECT_EQ(E().LocalDate().ToString(), "2027-03-04");
+    E().SetLocalDate(std::nullopt);
+    EXPECT_GE(E().LocalDate().year, 2024);
+}
+
+TEST(Log, SwitchSilencesInfoButNotErrors) {
+    engine::log::SetEnabled(true);
+    testing::internal::CaptureStderr();
+    engine::log::Info("money not enough");
+    engine::log::SetEnabled(false);
+    engine::log::Info("delete data");
+    engine::log::Warning("hidden warning");
+    engine::log::Error("disk full");
+    engine::log::SetEnabled(true);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("money not enough"), std::string::npos);
+    EXPECT_EQ(out.find("delete data"), std::string::npos);
+    EXPECT_EQ(out.find("hidden warning"), std::string::npos);
+    EXPECT_NE(out.find("disk full"), std::string::npos);
+}
+
+TEST(TextRaster, AnyStringAndStyleRasterisesWithinBounds) {
+    if (!engine::text::FontsLoaded() &&
+        !engine::text::LoadFonts(engine::text::FindSystemFont(false), engine::text::FindSystemFont(true)))
+        GTEST_SKIP() << "no system font";
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    struct Case {
+        const char* what;
+        std::string text;
+        engine::Vec2 size;
+        float fontSize;
+        float outline;
+        engine::Vec2 shadow;
+    };
+    const Case cases[] = {
+        {"plain", "Score 1234", {300, 80}, 48, 0, {0, 0}},
+        {"bad utf-8", std::string("\xff\xfe\xc3\x28\xe2\x82\xf0\x9f\x98", 9), {300, 80}, 48, 2, {2, -2}},
+        {"truncated sequence at the end", "abc\xe2\x82", {300, 80}, 48, 0, {0, 0}},
+        {"embedded nul", std::string("a\0b", 3), {100, 50}, 30, 0, {0, 0}},
+        {"emoji and cjk", "\xF0\x9F\x98\x80 \xE6\x9C\xA8", {200, 80}, 40, 0, {0, 0}},
+        {"newlines only", "\n\n\n\n", {100, 40}, 30, 0, {0, 0}},
+        {"one long word", std::string(5000, 'W'), {200, 50}, 40, 1, {0, 0}},
+        {"many words", [] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s += "wood ";
+             return s;
+         }(), {300, 300}, 30, 0, {0, 0}},
+        {"zero size", "x", {0, 0}, 48, 0, {0, 0}},
+        {"negative size", "x", {-50, -10}, 48, 0, {0, 0}},
+        {"nan size", "x", {nan, nan}, nan, nan, {nan, nan}},
+        {"huge size", "x", {1e9f, 1e9f}, 1e9f, 1e6f, {1e9f, -1e9f}},
+        {"infinite", "x", {inf, inf}, inf, inf, {inf, inf}},
+        {"tiny font", "hello", {100, 40}, 0.001f, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Text text;
+        text.text = c.text;
+        text.fontSize = c.fontSize;
+        text.outlineWidth = c.outline;
+        text.shadowOffset = c.shadow;
+        ASSERT_TRUE(engine::text::Rasterize(text, c.size));
+        ASSERT_TRUE(text.cache);
+        EXPECT_GE(text.cache->width, 1);
+        EXPECT_GE(text.cache->height, 1);
+        EXPECT_LE(text.cache->width, 4096);
+        EXPECT_LE(text.cache->height, 4096);
+        EXPECT_EQ(text.cache->pixels.size(), size_t(text.cache->width) * size_t(text.cache->height));
+    }
+}
+
+TEST(TextRaster, CacheIsReusedUntilTextOrStyleChanges) {
+    if (!engine::text::FontsLoaded() &&
+        !engine::text::LoadFonts(engine::text::FindSystemFont(false), engine::text::FindSystemFont(true)))
+        GTEST_SKIP() << "no system font";
+    engine::Text text;
+    text.text = "12";
+    ASSERT_TRUE(engine::text::Rasterize(text, {200, 80}));
+    const auto first = text.cache;
+    ASSERT_TRUE(engine::text::Rasterize(text, {200, 80}));
+    EXPECT_EQ(text.cache, first);
+    text.text = "13";
+    ASSERT_TRUE(engine::text::Rasterize(text, {200, 80}));
+    EXPECT_NE(text.cache, first);
+    bool inked = false;
+    for (uint32_t p : text.cache->pixels) inked = inked || (p >> 24) != 0;
+    EXPECT_TRUE(inked) << "the glyphs are drawn";
+}
