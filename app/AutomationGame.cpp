@@ -5,7 +5,11 @@
 namespace app {
 
 void RegisterServicesAutomation(AutomationDriver& driver);
+void RegisterClassicAutomation(AutomationDriver& driver);
 
-void RegisterGameAutomation(AutomationDriver& driver) { RegisterServicesAutomation(driver); }
+void RegisterGameAutomation(AutomationDriver& driver) {
+    RegisterServicesAutomation(driver);
+    RegisterClassicAutomation(driver);
+}
 
 }  // namespace app

@@ -1,0 +1,8 @@
+#pragma once
+
+// One placed block of a saved board: its colour group and its cell.
+struct BlockData {
+    int ColorID = 0;
+    int RowNum = 0;
+    int ColumnNum = 0;
+};

@@ -1,0 +1,181 @@
+#include "classic/GameDataSave.h"
+
+#include <climits>
+#include <set>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "classic/MainGameController.h"
+#include "classic/WidgetData.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "pieces/WoodyBlock.h"
+#include "pieces/WoodyWidget.h"
+#include "platform/TestHelper.h"
+
+std::optional<LevelData> GameDataSave::levelData;
+
+namespace {
+
+constexpr size_t MAX_RECORD_BYTES = 1u << 20;
+
+// Reads an optional integer member: absent leaves the fallback, anything but an int in range fails.
+bool ReadInt(const nlohmann::json& object, const char* key, int& out) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<uint64_t>();
+        if (v > uint64_t(INT_MAX)) return false;
+        out = int(v);
+        return true;
+    }
+    if (!it->is_number_integer()) return false;
+    const auto v = it->get<int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = int(v);
+    return true;
+}
+
+// An array member, or an empty one when absent; nullptr when present but not an array.
+const nlohmann::json* ReadArray(const nlohmann::json& object, const char* key) {
+    static const nlohmann::json empty = nlohmann::json::array();
+    auto it = object.find(key);
+    if (it == object.end()) return &empty;
+    return it->is_array() ? &*it : nullptr;
+}
+
+std::optional<LevelData> Reject(const std::string& why) {
+    engine::log::Warning("saved board ignored: " + why);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string GameDataSave::ToJson(const LevelData& data) {
+    nlohmann::ordered_json root;
+    root["Score"] = data.Score;
+    root["AllBlock"] = nlohmann::ordered_json::array();
+    for (const BlockData& block : data.AllBlock) {
+        nlohmann::ordered_json b;
+        b["ColorID"] = block.ColorID;
+        b["RowNum"] = block.RowNum;
+        b["ColumnNum"] = block.ColumnNum;
+        root["AllBlock"].push_back(std::move(b));
+    }
+    root["widgets"] = nlohmann::ordered_json::array();
+    for (const WidgetDataModel& widget : data.widgets) {
+        nlohmann::ordered_json w;
+        w["Id"] = widget.Id;
+        w["Index"] = widget.Index;
+        w["X"] = widget.X;
+        w["Y"] = widget.Y;
+        root["widgets"].push_back(std::move(w));
+    }
+    return root.dump();
+}
+
+std::optional<LevelData> GameDataSave::Parse(const std::string& text, int boardWidth) {
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded()) return Reject("not valid JSON");
+    if (!root.is_object()) return Reject("not a record");
+    LevelData data;
+    if (!ReadInt(root, "Score", data.Score) || data.Score < 0) return Reject("bad score");
+
+    const nlohmann::json* blocks = ReadArray(root, "AllBlock");
+    if (!blocks) return Reject("AllBlock is not a list");
+    std::set<int> cells;
+    for (const auto& item : *blocks) {
+        if (!item.is_object()) return Reject("a block is not a record");
+        BlockData block;
+        if (!ReadInt(item, "ColorID", block.ColorID) || !ReadInt(item, "RowNum", block.RowNum) ||
+            !ReadInt(item, "ColumnNum", block.ColumnNum))
+            return Reject("a block field is not an integer");
+        if (block.RowNum < 0 || block.RowNum >= boardWidth || block.ColumnNum < 0 || block.ColumnNum >= boardWidth)
+            return Reject("a block outside the board");
+        if (!cells.insert(block.RowNum * boardWidth + block.ColumnNum).second) return Reject("two blocks on one cell");
+        data.AllBlock.push_back(block);
+    }
+
+    const nlohmann::json* widgets = ReadArray(root, "widgets");
+    if (!widgets) return Reject("widgets is not a list");
+    std::set<int> slots;
+    for (const auto& item : *widgets) {
+        if (!item.is_object()) return Reject("a piece is not a record");
+        WidgetDataModel widget;
+        if (!ReadInt(item, "Id", widget.Id) || !ReadInt(item, "Index", widget.Index))
+            return Reject("a piece field is not an integer");
+        if (!WidgetData::IsValidId(widget.Id)) return Reject("an unknown piece id");
+        if (widget.Index < 0 || widget.Index > 2) return Reject("a tray slot outside 0 to 2");
+        if (!slots.insert(widget.Index).second) return Reject("two pieces in one slot");
+        if (auto x = item.find("X"); x != item.end() && x->is_number()) widget.X = x->get<float>();
+        if (auto y = item.find("Y"); y != item.end() && y->is_number()) widget.Y = y->get<float>();
+        data.widgets.push_back(widget);
+    }
+    return data;
+}
+
+std::filesystem::path GameDataSave::SavePath(GameModel model) {
+    const std::string name = std::string(model == GameModel::Eight ? "Eight" : "") + "GameDataSaved.json";
+    return engine::Engine::Get().DataDir() / name;
+}
+
+void GameDataSave::SaveLevelData(const std::vector<WoodyBlock*>& allBlock, int score,
+                                 const std::vector<WoodyWidget*>& allWidgets, int) {
+    LevelData data;
+    data.Score = score;
+    for (const WoodyBlock* block : allBlock) {
+        if (block) data.AllBlock.push_back({block->colorId, block->rowNum, block->columnNum});
+    }
+    for (const WoodyWidget* widget : allWidgets) {
+        if (!widget) continue;
+        const engine::Vec2 at = widget->node->anchoredPosition;
+        data.widgets.push_back({widget->id, widget->posIndex, at.x, at.y});
+    }
+    levelData = std::move(data);
+    const MainGameController* controller = MainGameController::Instance();
+    const GameModel model = controller ? controller->gameModel
+                                       : (TestHelper::IsEightGameModel() ? GameModel::Eight : GameModel::Ten);
+    WirteData(model);
+}
+
+bool GameDataSave::WirteData(GameModel model) {
+    if (!levelData) return false;
+    // Written beside the old file and renamed over it: a crash mid-write keeps the previous save.
+    const bool written = engine::files::AtomicWriteFile(SavePath(model), ToJson(*levelData));
+    if (!written) engine::log::Error("saved game not written: " + SavePath(model).string());
+    levelData.reset();
+    return written;
+}
+
+std::optional<LevelData> GameDataSave::LoadLevelData(GameModel model) {
+    const auto path = SavePath(model);
+    if (!engine::files::Exists(path)) return std::nullopt;
+    const auto text = engine::files::ReadFile(path, MAX_RECORD_BYTES);
+    if (!text || text->empty()) return std::nullopt;
+    levelData = Parse(*text, BoardWidth(model));
+    return levelData;
+}
+
+std::optional<LevelData> GameDataSave::LoadGuideLevel(int id, GameModel model) {
+    const std::string folder = model == GameModel::Eight ? "EightGuide/guide_" : "Guide/guide_";
+    const auto text = engine::Engine::Get().resources().LoadText(folder + std::to_string(id), MAX_RECORD_BYTES);
+    if (!text || text->empty()) return std::nullopt;
+    levelData = Parse(*text, BoardWidth(model));
+    return levelData;
+}
+
+void GameDataSave::DataClear(GameModel model) {
+    engine::log::Info("delete data");
+    const auto path = SavePath(model);
+    if (engine::files::Exists(path)) engine::files::AtomicWriteFile(path, "");
+}
+
+void GameDataSave::SaveData(int id) {
+    if (!levelData) return;
+    const auto path = engine::Engine::Get().DataDir() / "Resources" / "EightGuide" / ("guide_" + std::to_string(id) + ".json");
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    engine::files::AtomicWriteFile(path, ToJson(*levelData));
+}

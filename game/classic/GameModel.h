@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstdint>
+
+// The size of the classic board: 10 by 10 unless the remote test configuration asks for 8 by 8.
+enum class GameModel : int32_t { Ten = 1, Eight = 2 };

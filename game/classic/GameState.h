@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstdint>
+
+// A classic game is playing (None) or has ended and waits for a continue or a new game (Fail).
+enum class GameState : int32_t { None = 0, Fail = 1 };
