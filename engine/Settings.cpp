@@ -79,6 +79,7 @@ void SettingsStore::Set(const std::string& key, Value value) {
     if (it != values.end() && it->second == value) return;
     values[key] = std::move(value);
     dirty = true;
+    if (onSet) onSet(key);
 }
 
 void SettingsStore::SetInt(const std::string& key, int value) { Set(key, value); }

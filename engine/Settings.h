@@ -32,6 +32,8 @@ public:
     // quit, so a change is on disk before the next frame begins.
     bool Save();
     bool IsDirty() const { return dirty; }
+    // Called with the key after each write that changes a value (tests watch the order of writes).
+    std::function<void(const std::string& key)> onSet;
 
 private:
     void Set(const std::string& key, Value value);
