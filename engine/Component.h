@@ -43,6 +43,16 @@ public:
     // Tasks scheduled on this component as host are dropped when this changes (deactivation).
     uint32_t HostEpoch() const { return hostEpoch; }
 
+    // What drawing and hit testing make of this component, set by the UI classes, so a frame
+    // needs no type test per component.
+    enum class DrawRole : uint8_t { None, Group, Image, RawImage, Text };
+    DrawRole GetDrawRole() const { return drawRole; }
+    bool IsGraphic() const { return isGraphic; }
+
+protected:
+    DrawRole drawRole = DrawRole::None;
+    bool isGraphic = false;
+
 private:
     friend class Node;
     friend class Engine;

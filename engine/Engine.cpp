@@ -306,14 +306,23 @@ Node* Engine::Find(const std::string& nameOrPath) const {
 
 std::vector<Node*> Engine::RootsInDrawOrder() const {
     std::vector<Node*> ordered;
-    ordered.reserve(roots.size());
-    for (const auto& r : roots) ordered.push_back(r.get());
-    std::stable_sort(ordered.begin(), ordered.end(), [](Node* a, Node* b) {
-        const Canvas* ca = a->GetComponent<Canvas>();
-        const Canvas* cb = b->GetComponent<Canvas>();
-        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
-    });
+    RootsInDrawOrder(ordered);
     return ordered;
+}
+
+void Engine::RootsInDrawOrder(std::vector<Node*>& ordered) const {
+    ordered.clear();
+    auto order = [](const Node* n) {
+        const Canvas* c = n->GetComponent<Canvas>();
+        return c ? c->sortingOrder : 0;
+    };
+    // A stable insertion sort: a handful of roots, and no buffer to allocate as std::stable_sort has.
+    for (const auto& r : roots) {
+        Node* n = r.get();
+        auto at = ordered.end();
+        while (at != ordered.begin() && order(*(at - 1)) > order(n)) --at;
+        ordered.insert(at, n);
+    }
 }
 
 void Engine::DontDestroyOnLoad(Node* node) {
@@ -362,7 +371,7 @@ struct DrawContext {
 
 void EmitRect(std::vector<DrawQuad>& out, const Affine& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
               const Bitmap* bitmap, Color color) {
-    DrawQuad q;
+    DrawQuad& q = out.emplace_back();  // built in place: no copy of the quad
     q.bitmap = bitmap;
     q.corners[0] = m.Apply({min.x, min.y});
     q.corners[1] = m.Apply({max.x, min.y});
@@ -371,7 +380,6 @@ void EmitRect(std::vector<DrawQuad>& out, const Affine& m, Vec2 min, Vec2 max, V
     q.uvMin = uvMin;
     q.uvMax = uvMax;
     q.color = color;
-    out.push_back(q);
 }
 
 void EmitImage(std::vector<DrawQuad>& out, const Image& image, const Node& node, const Affine& m, float alpha) {
@@ -379,7 +387,7 @@ void EmitImage(std::vector<DrawQuad>& out, const Image& image, const Node& node,
     color.a *= alpha;
     if (color.a <= 0.001f) return;
     const Vec2 size = node.Size();
-    Vec2 min = node.RectMin();
+    Vec2 min = size * node.pivot * -1.0f;
     Vec2 max = min + size;
     const Bitmap* bitmap = image.sprite && image.sprite->bitmap ? image.sprite->bitmap.get() : nullptr;
     if (image.preserveAspect && bitmap && bitmap->height > 0 && size.y > 0) {
@@ -426,19 +434,21 @@ void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix
     const Affine m = parentMatrix * node.LocalMatrix();
     float alpha = parentAlpha;
     for (const auto& c : node.Components()) {
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->IsEnabled()) alpha *= group->alpha;
+        if (c->GetDrawRole() == Component::DrawRole::Group && c->IsEnabled()) alpha *= static_cast<CanvasGroup*>(c.get())->alpha;
     }
     if (alpha <= 0.001f) return;
     for (const auto& c : node.Components()) {
-        if (!c->IsEnabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get())) {
-            EmitImage(out, *image, node, m, alpha);
-        } else if (auto* raw = dynamic_cast<RawImage*>(c.get())) {
+        if (!c->IsEnabled() || c->GetDrawRole() == Component::DrawRole::None) continue;
+        if (c->GetDrawRole() == Component::DrawRole::Image) {
+            EmitImage(out, *static_cast<Image*>(c.get()), node, m, alpha);
+        } else if (c->GetDrawRole() == Component::DrawRole::RawImage) {
+            auto* raw = static_cast<RawImage*>(c.get());
             Color color = raw->color;
             color.a *= alpha;
             const Vec2 min = node.RectMin();
             EmitRect(out, m, min, min + node.Size(), raw->uvMin, raw->uvMax, raw->texture.get(), color);
-        } else if (auto* text = dynamic_cast<Text*>(c.get())) {
+        } else if (c->GetDrawRole() == Component::DrawRole::Text) {
+            auto* text = static_cast<Text*>(c.get());
             if (text->text.empty()) continue;
             const Vec2 size = node.Size();
             if (!text::Rasterize(*text, size)) continue;
@@ -458,7 +468,8 @@ void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix
 
 void Engine::BuildDrawList(std::vector<DrawQuad>& out) {
     out.clear();
-    for (Node* root : RootsInDrawOrder()) DrawNode(out, *root, Affine{}, 1.0f);
+    RootsInDrawOrder(drawRoots);  // a kept list: drawing allocates nothing once warmed up
+    for (Node* root : drawRoots) DrawNode(out, *root, Affine{}, 1.0f);
 }
 
 }  // namespace engine

@@ -151,6 +151,7 @@ private:
     void AddRoot(std::unique_ptr<Node> node);
     std::unique_ptr<Node> TakeRoot(Node* node);
     void ForEachLiveComponent(const std::function<void(Component&)>& fn);
+    void RootsInDrawOrder(std::vector<Node*>& ordered) const;
 
     Platform platform_;
     EngineConfig config_;
@@ -167,6 +168,7 @@ private:
     std::vector<Ref<Node>> pendingNodeDestroys;
     std::vector<Ref<Component>> pendingComponentDestroys;
     std::vector<DrawQuad> drawList;
+    std::vector<Node*> drawRoots;
     std::map<std::string, SceneBuilder> scenes;
     std::string activeScene;
     std::string pendingScene;

@@ -26,7 +26,8 @@ Component* FindHandler(Node* from) {
 
 bool BlocksRaycasts(const Node& node) {
     for (const auto& c : node.Components()) {
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->IsEnabled() && !group->blocksRaycasts)
+        if (c->GetDrawRole() == Component::DrawRole::Group && c->IsEnabled() &&
+            !static_cast<CanvasGroup*>(c.get())->blocksRaycasts)
             return false;
     }
     return true;
@@ -35,8 +36,9 @@ bool BlocksRaycasts(const Node& node) {
 void RaycastNode(Node& node, Vec2 point, Node*& hit) {
     if (!node.ActiveInHierarchy() || node.IsDestroyPending() || !BlocksRaycasts(node)) return;
     for (const auto& c : node.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (graphic && graphic->IsEnabled() && graphic->raycastTarget && node.ContainsWorldPoint(point)) {
+        if (!c->IsGraphic()) continue;
+        auto* graphic = static_cast<Graphic*>(c.get());
+        if (graphic->IsEnabled() && graphic->raycastTarget && node.ContainsWorldPoint(point)) {
             hit = &node;
             break;
         }

@@ -70,6 +70,7 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static Affine TRS(Vec2 t, float rotationDegrees, Vec2 s) {
+        if (rotationDegrees == 0.0f) return {s.x, 0, 0, s.y, t.x, t.y};  // most nodes: no trigonometry
         const float rad = rotationDegrees * DEG2RAD;
         const float cs = std::cos(rad), sn = std::sin(rad);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};

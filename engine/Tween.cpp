@@ -109,27 +109,29 @@ TweenPtr Tween::SetUpdate(bool independentOfTimeScale) {
 }
 TweenPtr Tween::SetTarget(const Object* target) {
     targetObject = target;
-    targetLife = target ? target->LifetimeToken() : nullptr;
+    if (target || extras) More().targetLife = target ? target->LifetimeToken() : nullptr;
+    targetAlive = target ? extras->targetLife.get() : nullptr;
     return shared_from_this();
 }
 TweenPtr Tween::SetId(std::string value) {
-    id = std::move(value);
+    More().id = std::move(value);
     return shared_from_this();
 }
 TweenPtr Tween::OnComplete(std::function<void()> callback) {
-    onComplete = std::move(callback);
+    More().onComplete = std::move(callback);
     return shared_from_this();
 }
 TweenPtr Tween::OnUpdate(std::function<void()> callback) {
-    onUpdate = std::move(callback);
+    hasUpdate = bool(callback);
+    More().onUpdate = std::move(callback);
     return shared_from_this();
 }
 TweenPtr Tween::OnKill(std::function<void()> callback) {
-    onKill = std::move(callback);
+    More().onKill = std::move(callback);
     return shared_from_this();
 }
 TweenPtr Tween::OnStart(std::function<void()> callback) {
-    onStart = std::move(callback);
+    More().onStart = std::move(callback);
     return shared_from_this();
 }
 TweenPtr Tween::SetAutoKill(bool value) {
@@ -137,18 +139,51 @@ TweenPtr Tween::SetAutoKill(bool value) {
     return shared_from_this();
 }
 
+const std::string Tween::NO_ID;
+
+Tween::Extras& Tween::More() {
+    if (!extras) extras = std::make_unique<Extras>();
+    return *extras;
+}
+
 void Tween::FireComplete() {
-    if (onComplete) {
-        auto callback = onComplete;  // the callback may replace or kill this tween
+    if (extras && extras->onComplete) {
+        auto callback = extras->onComplete;  // the callback may replace or kill this tween
         callback();
     }
 }
 
+void Tween::FireStart() {
+    if (extras && extras->onStart) {
+        auto callback = extras->onStart;
+        callback();
+    }
+}
+
+void Tween::FireUpdate() {
+    if (hasUpdate && extras->onUpdate) extras->onUpdate();
+}
+
 void Tween::ApplyAt(float loopPosition, int loopIndex) {
     if (!easeFn) easeFn = EaseFunctionFor(ease);
-    float raw = duration > 0 ? std::clamp(loopPosition / duration, 0.0f, 1.0f) : 1.0f;
+    ApplyAtInline(loopPosition, loopIndex);
+}
+
+void Tween::ApplyAtInline(float loopPosition, int loopIndex) {
+    if (duration != inverseOf) {  // a sequence grows as it is built
+        inverseOf = duration;
+        inverseDuration = duration > 0 ? 1.0f / duration : 0.0f;
+    }
+    float raw = duration > 0 ? std::clamp(loopPosition * inverseDuration, 0.0f, 1.0f) : 1.0f;
     if (loopType == LoopType::Yoyo && (loopIndex % 2) == 1) raw = 1.0f - raw;
-    Apply(easeFn(raw), raw, loopIndex);
+    // The two curves most tweens use are inlined; the rest go through the table.
+    const float eased = ease == Ease::OutQuad ? EaseOutQuad(raw) : ease == Ease::Linear ? raw : easeFn(raw);
+    if (directValue) {
+        const float t = loopType == LoopType::Incremental ? eased + float(loopIndex) : eased;
+        *directValue = directStart + (directEnd - directStart) * t;
+        return;
+    }
+    Apply(eased, raw, loopIndex);
 }
 
 void Tween::Seek(float, float, int) {}
@@ -163,8 +198,8 @@ void Tween::Kill(bool complete) {
         if (killed) return;
     }
     killed = true;
-    if (onKill) {
-        auto callback = onKill;
+    if (extras && extras->onKill) {
+        auto callback = extras->onKill;
         callback();
     }
 }
@@ -178,22 +213,22 @@ void Tween::Complete() {
     if (!started) {
         started = true;
         Startup();
-        if (onStart) onStart();
+        FireStart();
     }
     const int lastLoop = loops < 0 ? completedLoops : loops - 1;
-    Seek(position, duration, lastLoop);
+    SeekIf(position, duration, lastLoop);
     position = duration;
     completedLoops = loops < 0 ? completedLoops + 1 : loops;
     ApplyAt(duration, lastLoop);
     completed = true;
-    if (onUpdate) onUpdate();
+    FireUpdate();
     FireComplete();
     if (autoKill && !killed) Kill(false);
 }
 
 void Tween::Restart() {
     if (killed) return;
-    Seek(-1, -1, 0);  // a sequence rewinds its timeline and replays its callbacks
+    SeekIf(-1, -1, 0);  // a sequence rewinds its timeline and replays its callbacks
     position = 0;
     completedLoops = 0;
     completed = false;
@@ -203,6 +238,20 @@ void Tween::Restart() {
 }
 
 bool Tween::Advance(float dt) {
+    // The common step: a running plain tween that stays inside its current loop.
+    if (started && playing && !killed && !completed && !seeks && easeFn && delayElapsed >= delay && !TargetDead()) {
+        const float next = position + dt;
+        if (next < duration) {
+            position = next;
+            ApplyAtInline(next, completedLoops);
+            FireUpdate();
+            return !killed;
+        }
+    }
+    return AdvanceSlow(dt);
+}
+
+bool Tween::AdvanceSlow(float dt) {
     if (killed) return false;
     if (TargetDead()) {
         Kill(false);
@@ -218,7 +267,7 @@ bool Tween::Advance(float dt) {
     if (!started) {
         started = true;
         Startup();
-        if (onStart) onStart();
+        FireStart();
         if (killed) return false;
     }
     // Double precision: hundreds of loops may be subtracted from one large step.
@@ -226,13 +275,13 @@ bool Tween::Advance(float dt) {
     for (int step = 0;; ++step) {
         const double target = double(position) + remaining;
         if (duration > 0 && target < double(duration)) {
-            Seek(position, float(target), completedLoops);
+            SeekIf(position, float(target), completedLoops);
             position = float(target);
             ApplyAt(position, completedLoops);
-            if (onUpdate) onUpdate();
+            FireUpdate();
             return !killed;
         }
-        Seek(position, duration, completedLoops);
+        SeekIf(position, duration, completedLoops);
         remaining = duration > 0 ? target - double(duration) : 0.0;
         position = duration;
         ApplyAt(duration, completedLoops);
@@ -240,14 +289,14 @@ bool Tween::Advance(float dt) {
         if (killed) return false;
         if (loops >= 0 && completedLoops >= loops) {
             completed = true;
-            if (onUpdate) onUpdate();
+            FireUpdate();
             FireComplete();
             if (autoKill && !killed) Kill(false);
             return !killed;
         }
         // Next loop.
         position = 0;
-        Seek(-1, -1, completedLoops);  // lets a sequence rewind its timeline
+        SeekIf(-1, -1, completedLoops);  // lets a sequence rewind its timeline
         if (duration <= 0) {
             if (loops < 0) return true;  // an empty infinite loop waits for the next frame
             continue;
@@ -280,7 +329,7 @@ void Tween::GotoNested(float local) {
     if (!started) {
         started = true;
         Startup();
-        if (onStart) onStart();
+        FireStart();
     }
     const float total = TotalDuration();
     const float clamped = std::clamp(local, 0.0f, total);
@@ -291,19 +340,19 @@ void Tween::GotoNested(float local) {
     // Callbacks of a nested sequence fire as its own position passes them.
     const float previousTotal = float(completedLoops) * duration + position;
     if (loopIndex == completedLoops) {
-        Seek(position, within, loopIndex);
+        SeekIf(position, within, loopIndex);
     } else if (loopIndex > completedLoops) {
-        Seek(position, duration, completedLoops);
+        SeekIf(position, duration, completedLoops);
         for (int i = completedLoops + 1; i <= loopIndex; ++i) {
-            Seek(-1, -1, i);
-            Seek(0, i == loopIndex ? within : duration, i);
+            SeekIf(-1, -1, i);
+            SeekIf(0, i == loopIndex ? within : duration, i);
         }
     }
     (void)previousTotal;
     completedLoops = loopIndex;
     position = within;
     ApplyAt(within, loopIndex);
-    if (onUpdate) onUpdate();
+    FireUpdate();
     if (clamped >= total && !completed) {
         completed = true;
         FireComplete();
@@ -314,7 +363,7 @@ void Tween::ResetNested() {
     completed = false;
     position = 0;
     completedLoops = 0;
-    Seek(-1, -1, 0);
+    SeekIf(-1, -1, 0);
 }
 
 namespace {
@@ -466,7 +515,7 @@ int TweenManager::KillById(const std::string& tweenId, bool complete) {
     for (auto* list : {&live, &pending}) {
         std::vector<TweenPtr> matches;
         for (auto& t : *list) {
-            if (!t->killed && !t->nested && t->id == tweenId) matches.push_back(t);
+            if (!t->killed && !t->nested && t->Id() == tweenId) matches.push_back(t);
         }
         for (auto& t : matches) {
             t->Kill(complete);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@
 // dropped when their target object is destroyed.
 namespace engine {
 
-enum class Ease {
+enum class Ease : uint8_t {
     Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
     InQuart, OutQuart, InOutQuart, InQuint, OutQuint, InOutQuint, InExpo, OutExpo, InOutExpo,
     InCirc, OutCirc, InOutCirc, InBack, OutBack, InOutBack, InElastic, OutElastic, InOutElastic,
@@ -26,7 +27,7 @@ float EvaluateEase(Ease ease, float t);
 using EaseFunction = float (*)(float);
 EaseFunction EaseFunctionFor(Ease ease);
 
-enum class LoopType { Restart, Yoyo, Incremental };
+enum class LoopType : uint8_t { Restart, Yoyo, Incremental };
 
 class Tween;
 class Sequence;
@@ -66,7 +67,7 @@ public:
     float Duration() const { return duration; }
     float Elapsed() const { return position; }
     const Object* Target() const { return targetObject; }
-    const std::string& Id() const { return id; }
+    const std::string& Id() const { return extras ? extras->id : NO_ID; }
     bool IsTimeIndependent() const { return timeIndependent; }
 
     // Advances by dt seconds; false once the tween is finished and should be removed.
@@ -84,25 +85,43 @@ protected:
     virtual void Startup() {}
     // Sequences fire their own callbacks between positions; plain tweens do nothing.
     virtual void Seek(float fromPosition, float toPosition, int loopIndex);
-    bool TargetDead() const { return targetLife && !targetLife->alive; }
+    bool TargetDead() const { return targetAlive && !targetAlive->alive; }
     void ApplyAt(float loopPosition, int loopIndex);
+    bool AdvanceSlow(float dt);
+    // ApplyAt once the easing function is known; inlined into the common step.
+    inline void ApplyAtInline(float loopPosition, int loopIndex);
     // Moves a tween nested in a sequence to `local` seconds of its own timeline.
     void GotoNested(float local);
     void ResetNested();
     void FireComplete();
+    void FireStart();
+    void FireUpdate();
+    void SeekIf(float fromPosition, float toPosition, int loopIndex) {
+        if (seeks) Seek(fromPosition, toPosition, loopIndex);
+    }
     // After many loops in one step, jumps over the whole loops left in `remaining`.
     void SkipWholeLoops(double& remaining);
     float TotalDuration() const { return loops < 0 ? duration : duration * float(loops); }
 
+    // What one step reads sits together at the front; the rarely used rest lives in `extras`,
+    // so a running tween and its subclass's fields share a cache line or two.
     float duration = 0.0f;
     float position = 0.0f;  // within the current loop
     float delay = 0.0f;
     float delayElapsed = 0.0f;
     int loops = 1;
     int completedLoops = 0;
+    EaseFunction easeFn = nullptr;
+    float inverseDuration = 0.0f;  // 1 / duration, for the duration it was computed for
+    float inverseOf = -1.0f;
+    // A float field animated in place (tween::FloatTo on a field, fades): written here without a
+    // virtual call, the cheapest step there is.
+    float* directValue = nullptr;
+    float directStart = 0.0f;
+    float directEnd = 0.0f;
+    const Lifetime* targetAlive = nullptr;  // kept alive by extras->targetLife
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::OutQuad;
-    EaseFunction easeFn = nullptr;
     bool playing = true;
     bool killed = false;
     bool started = false;
@@ -110,10 +129,18 @@ protected:
     bool autoKill = true;
     bool timeIndependent = false;
     bool nested = false;
+    bool seeks = false;      // a timeline with entries of its own (sequences)
+    bool hasUpdate = false;  // an OnUpdate callback is set
     const Object* targetObject = nullptr;
-    std::shared_ptr<Lifetime> targetLife;
-    std::string id;
-    std::function<void()> onComplete, onUpdate, onKill, onStart;
+
+    struct Extras {
+        std::shared_ptr<Lifetime> targetLife;
+        std::string id;
+        std::function<void()> onComplete, onUpdate, onKill, onStart;
+    };
+    Extras& More();
+    std::unique_ptr<Extras> extras;
+    static const std::string NO_ID;
 };
 
 // A value tween through a getter and setter.
@@ -142,7 +169,10 @@ protected:
 
 class Sequence : public Tween {
 public:
-    Sequence() { ease = Ease::Linear; }
+    Sequence() {
+        ease = Ease::Linear;
+        seeks = true;
+    }
     // Places a tween at the end of the timeline.
     SequencePtr Append(TweenPtr tween);
     // Places a tween to start together with the last appended or inserted one.

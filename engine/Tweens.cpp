@@ -102,6 +102,27 @@ private:
     bool snapping;
 };
 
+// A float field written in place by the base tween's step: no getter or setter call.
+class DirectFloatTween : public Tween {
+public:
+    DirectFloatTween(float* value, float to, float seconds) {
+        directValue = value;
+        directEnd = to;
+        duration = seconds;
+    }
+
+protected:
+    void Startup() override { directStart = *directValue; }
+    void Apply(float, float, int) override {}
+};
+
+TweenPtr AddDirect(float* value, float to, float seconds, const Object* target) {
+    auto t = std::make_shared<DirectFloatTween>(value, to, seconds);
+    t->SetTarget(target);
+    Engine::Get().tweens().Add(t);
+    return t;
+}
+
 class DelayTween : public Tween {
 public:
     explicit DelayTween(float seconds) {
@@ -159,15 +180,9 @@ TweenPtr SizeTo(Node* node, Vec2 to, float seconds) {
     return Make<Vec2>([node] { return node->Size(); }, [node](const Vec2& v) { node->SetSize(v); }, to, seconds, node);
 }
 
-TweenPtr FadeImage(Image* image, float alpha, float seconds) {
-    return Make<float>([image] { return image->color.a; }, [image](const float& a) { image->color.a = a; }, alpha,
-                       seconds, image);
-}
+TweenPtr FadeImage(Image* image, float alpha, float seconds) { return AddDirect(&image->color.a, alpha, seconds, image); }
 
-TweenPtr FadeText(Text* text, float alpha, float seconds) {
-    return Make<float>([text] { return text->color.a; }, [text](const float& a) { text->color.a = a; }, alpha, seconds,
-                       text);
-}
+TweenPtr FadeText(Text* text, float alpha, float seconds) { return AddDirect(&text->color.a, alpha, seconds, text); }
 
 TweenPtr ColorTo(Image* image, Color to, float seconds) {
     return Make<Color>([image] { return image->color; }, [image](const Color& c) { image->color = c; }, to, seconds,
@@ -175,8 +190,7 @@ TweenPtr ColorTo(Image* image, Color to, float seconds) {
 }
 
 TweenPtr FadeGroup(CanvasGroup* group, float alpha, float seconds) {
-    return Make<float>([group] { return group->alpha; }, [group](const float& a) { group->alpha = a; }, alpha,
-                       seconds, group);
+    return AddDirect(&group->alpha, alpha, seconds, group);
 }
 
 TweenPtr FadeVolume(AudioSource* source, float volume, float seconds) {
@@ -222,6 +236,10 @@ TweenPtr JumpLocal(Node* node, Vec3 to, float jumpPower, int numJumps, float sec
 TweenPtr FloatTo(std::function<float()> getter, std::function<void(const float&)> setter, float to, float seconds,
                  const Object* target) {
     return Make<float>(std::move(getter), std::move(setter), to, seconds, target);
+}
+
+TweenPtr FloatTo(float* value, float to, float seconds, const Object* target) {
+    return AddDirect(value, to, seconds, target);
 }
 
 SequencePtr NewSequence(const Object* target) {

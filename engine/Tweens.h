@@ -43,6 +43,9 @@ TweenPtr JumpLocal(Node* node, Vec3 to, float jumpPower, int numJumps, float sec
 // Any float through a getter and setter; target may be null.
 TweenPtr FloatTo(std::function<float()> getter, std::function<void(const float&)> setter, float to, float seconds,
                  const Object* target = nullptr);
+// A plain float field, written directly: the cheap path for fades and counters. The field must
+// outlive the tween; give the owner as target so the tween dies with it.
+TweenPtr FloatTo(float* value, float to, float seconds, const Object* target = nullptr);
 // An empty sequence, playing; give it a target so it dies with its owner.
 SequencePtr NewSequence(const Object* target = nullptr);
 // A delay with a callback, as a tween (for timelines).

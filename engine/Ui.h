@@ -37,6 +37,7 @@ public:
 // Something drawn: colour with alpha and a raycast flag.
 class Graphic : public Component {
 public:
+    Graphic() { isGraphic = true; }
     Color color = Color::White();
     bool raycastTarget = true;
     void SetAlpha(float alpha) { color.a = alpha; }
@@ -44,6 +45,7 @@ public:
 
 class Image : public Graphic {
 public:
+    Image() { drawRole = DrawRole::Image; }
     SpritePtr sprite;
     // Drawn keeping the sprite's aspect ratio inside the rect.
     bool preserveAspect = false;
@@ -53,6 +55,7 @@ public:
 
 class RawImage : public Graphic {
 public:
+    RawImage() { drawRole = DrawRole::RawImage; }
     std::shared_ptr<const Bitmap> texture;
     Vec2 uvMin{0, 0};
     Vec2 uvMax{1, 1};
@@ -63,7 +66,10 @@ enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCen
 
 class Text : public Graphic {
 public:
-    Text() { raycastTarget = false; }
+    Text() {
+        raycastTarget = false;
+        drawRole = DrawRole::Text;
+    }
     std::string text;
     float fontSize = 48.0f;
     TextAlign alignment = TextAlign::MiddleCenter;
@@ -82,6 +88,7 @@ public:
 // Multiplies the alpha of everything below it; can make a subtree ignore input.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { drawRole = DrawRole::Group; }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
