@@ -47,7 +47,9 @@ void Resources::RegisterSprite(SpritePtr sprite) {
 
 SpritePtr Resources::GetSprite(const std::string& name) const {
     auto it = sprites.find(name);
-    return it == sprites.end() ? nullptr : it->second;
+    if (it != sprites.end()) return it->second;
+    missedSprites.insert(name);
+    return nullptr;
 }
 
 void Resources::RegisterClip(std::shared_ptr<const AudioClip> clip) {
@@ -62,6 +64,7 @@ std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) con
 void Resources::Clear() {
     templates.clear();
     sprites.clear();
+    missedSprites.clear();
     clips.clear();
 }
 

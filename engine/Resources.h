@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/Bitmap.h"
@@ -34,6 +35,8 @@ public:
 
     void RegisterSprite(SpritePtr sprite);
     SpritePtr GetSprite(const std::string& name) const;
+    // Names asked of GetSprite that were not registered (art that is missing shows as flat colour).
+    const std::set<std::string>& MissedSprites() const { return missedSprites; }
     void RegisterClip(std::shared_ptr<const AudioClip> clip);
     std::shared_ptr<const AudioClip> GetClip(const std::string& name) const;
 
@@ -42,6 +45,7 @@ public:
 private:
     std::map<std::string, TemplateBuilder> templates;
     std::map<std::string, SpritePtr> sprites;
+    mutable std::set<std::string> missedSprites;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips;
 };
 

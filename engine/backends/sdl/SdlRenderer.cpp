@@ -1,0 +1,246 @@
+#include "engine/backends/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Drawn frames a texture may go unused before it is released.
+constexpr long TEXTURE_IDLE_FRAMES = 180;
+
+uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+uint64_t HashPixels(const Bitmap& bitmap) {
+    uint64_t h = 1469598103934665603ull ^ (uint64_t(bitmap.width) << 32) ^ uint64_t(bitmap.height);
+    for (uint32_t p : bitmap.pixels) h = (h ^ p) * 1099511628211ull;
+    return h;
+}
+
+// Fully transparent texels take the colour of an opaque neighbour, so linear filtering at an edge
+// blends towards the edge's own colour instead of towards black.
+std::vector<uint32_t> BleedEdges(const Bitmap& bitmap) {
+    std::vector<uint32_t> out = bitmap.pixels;
+    const int w = bitmap.width, h = bitmap.height;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = bitmap.At(x, y);
+            if ((p >> 24) != 0) continue;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const uint32_t n = bitmap.At(nx, ny);
+                    if ((n >> 24) != 0) {
+                        out[size_t(y) * size_t(w) + size_t(x)] = n & 0x00FFFFFFu;
+                        dy = dx = 2;
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool SdlRenderer::QuadKey::operator==(const QuadKey& o) const {
+    if (bitmap != o.bitmap || version != o.version) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!(quad.corners[i] == o.quad.corners[i])) return false;
+    }
+    return quad.uvMin == o.quad.uvMin && quad.uvMax == o.quad.uvMax && quad.color == o.quad.color;
+}
+
+SdlRenderer::SdlRenderer(SDL_Window* window_, SDL_Renderer* renderer_) : window(window_), renderer(renderer_) {
+    RefreshViewport();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [bitmap, entry] : textures) SDL_DestroyTexture(entry.texture);
+}
+
+void SdlRenderer::ForgetTextures() {
+    for (auto& [bitmap, entry] : textures) SDL_DestroyTexture(entry.texture);
+    textures.clear();
+    dirty = true;
+}
+
+const Viewport& SdlRenderer::RefreshViewport() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    SDL_GetWindowSize(window, &ww, &wh);
+    viewport.pixelWidth = std::max(1, pw);
+    viewport.pixelHeight = std::max(1, ph);
+    viewport.pointsToPixels = ww > 0 ? float(viewport.pixelWidth) / float(ww) : 1.0f;
+    return viewport;
+}
+
+void SdlRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
+    ++framesSubmitted;
+    RefreshViewport();
+    frame.assign(quads.begin(), quads.end());
+    if (overlay) overlay(frame);
+    if (viewport.pixelWidth != lastPixelWidth || viewport.pixelHeight != lastPixelHeight || !(clear == lastClear))
+        dirty = true;
+    if (!dirty && SameAsLastFrame(frame)) return;
+    const auto start = std::chrono::steady_clock::now();
+    DrawFrame(frame, clear);
+    SDL_RenderPresent(renderer);
+    lastDrawMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    worstDrawMilliseconds = std::max(worstDrawMilliseconds, lastDrawMilliseconds);
+    if (++framesDrawn == 1 && onFirstFrame) onFirstFrame();
+    dirty = false;
+    lastClear = clear;
+    lastPixelWidth = viewport.pixelWidth;
+    lastPixelHeight = viewport.pixelHeight;
+    lastKeys.clear();
+    for (const DrawQuad& q : frame) lastKeys.push_back({q.bitmap, q.bitmap ? q.bitmap->version : 0, q});
+    lastFrame.swap(frame);
+    EvictUnused();
+}
+
+bool SdlRenderer::SameAsLastFrame(const std::vector<DrawQuad>& quads) const {
+    if (quads.size() != lastKeys.size()) return false;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const DrawQuad& q = quads[i];
+        if (!(QuadKey{q.bitmap, q.bitmap ? q.bitmap->version : 0, q} == lastKeys[i])) return false;
+    }
+    return true;
+}
+
+void SdlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, ToByte(barColor.r), ToByte(barColor.g), ToByte(barColor.b), 255);
+    SDL_RenderClear(renderer);
+    float cx, cy, cw, ch;
+    viewport.CanvasRect(cx, cy, cw, ch);
+    // Whole pixels, so the canvas edge does not shimmer as the window is resized.
+    const SDL_Rect canvas{int(std::floor(cx)), int(std::floor(cy)), int(std::ceil(cw)), int(std::ceil(ch))};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
+    SDL_RenderFillRect(renderer, &canvas);
+    SDL_RenderSetClipRect(renderer, &canvas);
+
+    const float scale = viewport.Scale();
+    const float originX = float(viewport.pixelWidth) * 0.5f, originY = float(viewport.pixelHeight) * 0.5f;
+    SDL_Texture* batchTexture = nullptr;
+    bool batchBlend = true;
+    for (const DrawQuad& q : quads) {
+        if (q.color.a <= 0.0f) continue;
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        if (q.bitmap) {
+            CachedTexture* entry = TextureFor(*q.bitmap);
+            if (!entry) continue;
+            texture = entry->texture;
+            opaque = entry->opaque;
+        } else {
+            opaque = true;
+        }
+        const bool blend = !(opaque && q.color.a >= 1.0f);
+        if (texture != batchTexture || blend != batchBlend) {
+            FlushBatch(batchTexture, batchBlend);
+            batchTexture = texture;
+            batchBlend = blend;
+        }
+        const SDL_Color color{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+        // Corners bottom-left, bottom-right, top-right, top-left; v grows downwards.
+        const SDL_FPoint uv[4] = {{q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y},
+                                  {q.uvMin.x, q.uvMin.y}};
+        const int base = int(batchVertices.size());
+        for (int i = 0; i < 4; ++i) {
+            const SDL_FPoint p{originX + q.corners[i].x * scale, originY - q.corners[i].y * scale};
+            batchVertices.push_back(SDL_Vertex{p, color, uv[i]});
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) batchIndices.push_back(base + i);
+    }
+    FlushBatch(batchTexture, batchBlend);
+}
+
+void SdlRenderer::FlushBatch(SDL_Texture* texture, bool blend) {
+    if (batchVertices.empty()) return;
+    const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (texture) SDL_SetTextureBlendMode(texture, mode);
+    else SDL_SetRenderDrawBlendMode(renderer, mode);
+    SDL_RenderGeometry(renderer, texture, batchVertices.data(), int(batchVertices.size()), batchIndices.data(),
+                       int(batchIndices.size()));
+    batchVertices.clear();
+    batchIndices.clear();
+}
+
+SdlRenderer::CachedTexture* SdlRenderer::TextureFor(const Bitmap& bitmap) {
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
+        return nullptr;
+    auto [it, created] = textures.try_emplace(&bitmap);
+    CachedTexture& entry = it->second;
+    bool stale = created || entry.version != bitmap.version || entry.width != bitmap.width ||
+                 entry.height != bitmap.height;
+    // A bitmap that comes back after a pause may be a new one at a freed one's address.
+    if (!stale && entry.lastUsed < framesDrawn) stale = HashPixels(bitmap) != entry.hash;
+    if (stale) Upload(entry, bitmap);
+    entry.lastUsed = framesDrawn + 1;
+    return entry.texture ? &entry : nullptr;
+}
+
+void SdlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
+    if (entry.texture && (entry.width != bitmap.width || entry.height != bitmap.height)) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bitmap.width,
+                                          bitmap.height);
+        if (!entry.texture) {
+            log::Error(std::string("texture: ") + SDL_GetError());
+            return;
+        }
+    }
+    entry.opaque = std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
+    const std::vector<uint32_t> pixels = entry.opaque ? bitmap.pixels : BleedEdges(bitmap);
+    SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), bitmap.width * 4);
+    entry.version = bitmap.version;
+    entry.width = bitmap.width;
+    entry.height = bitmap.height;
+    entry.hash = HashPixels(bitmap);
+}
+
+void SdlRenderer::EvictUnused() {
+    if (framesDrawn % 60 != 0) return;
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < framesDrawn) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+double SdlRenderer::TakeWorstDrawMilliseconds() {
+    const double worst = worstDrawMilliseconds;
+    worstDrawMilliseconds = 0;
+    return worst;
+}
+
+bool SdlRenderer::SaveScreenshot(const std::string& path) {
+    RefreshViewport();
+    DrawFrame(lastFrame, lastClear);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, viewport.pixelWidth, viewport.pixelHeight, 24,
+                                                       SDL_PIXELFORMAT_RGB24);
+    bool ok = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
+    SDL_RenderPresent(renderer);
+    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) log::Error(std::string("screenshot: ") + SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,311 @@
+#include "engine/backends/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Ui.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr float CANVAS_ASPECT = Canvas::REFERENCE_WIDTH / Canvas::REFERENCE_HEIGHT;
+
+std::vector<ScreenRect> UsableDisplays() {
+    std::vector<ScreenRect> displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    return displays;
+}
+
+bool HasDisplayServer() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x11 && *x11) || (wayland && *wayland) || (driver && *driver);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::string& error) {
+    // One gesture must give one press: no mouse events made from touches, nor the reverse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (options.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    } else if (!HasDisplayServer()) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); try --offscreen or --headless";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> self(new SdlWindow());
+    self->placementFile = options.placementFile;
+
+    std::optional<WindowPlacement> remembered;
+    if (!options.placementFile.empty()) remembered = WindowPlacement::Load(options.placementFile);
+    WindowPlacement placement = WindowPlacement::Choose(remembered, UsableDisplays(), CANVAS_ASPECT);
+    if (options.forcedWidth > 0 && options.forcedHeight > 0) {
+        placement.width = options.forcedWidth;
+        placement.height = options.forcedHeight;
+        placement.fullscreen = false;
+    }
+    self->windowed = placement;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (placement.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    self->window = SDL_CreateWindow(options.title.c_str(), placement.x, placement.y, placement.width, placement.height,
+                                    flags);
+    if (!self->window) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(self->window, WindowPlacement::MIN_WIDTH, WindowPlacement::MIN_HEIGHT);
+    const Uint32 rendererFlags = options.offscreen ? SDL_RENDERER_SOFTWARE : 0;
+    self->sdlRenderer = SDL_CreateRenderer(self->window, -1, rendererFlags);
+    if (!self->sdlRenderer) self->sdlRenderer = SDL_CreateRenderer(self->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!self->sdlRenderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    self->renderer = std::make_unique<SdlRenderer>(self->window, self->sdlRenderer);
+    return self;
+}
+
+SdlWindow::~SdlWindow() {
+    if (window && !placementFile.empty()) {
+        RememberWindowedPlacement();
+        WindowPlacement saved = windowed;
+        saved.fullscreen = IsFullscreen();
+        if (!saved.Save(placementFile)) log::Warning("cannot remember the window's placement");
+    }
+    renderer.reset();
+    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+const char* SdlWindow::RendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(sdlRenderer, &info) == 0 ? info.name : "unknown";
+}
+
+bool SdlWindow::PumpEvents(Engine& engine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(engine, event);
+    FlushPendingPress(engine);
+    ReportScreen(engine);
+    return !closed;
+}
+
+void SdlWindow::ReportScreen(Engine& engine) {
+    const Viewport& view = renderer->RefreshViewport();
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0) dpi = 96.0f;
+    dpi *= view.pointsToPixels;
+    const ScreenInfo& known = engine.Screen();
+    if (known.width != view.pixelWidth || known.height != view.pixelHeight || known.dpi != dpi)
+        engine.SetScreen({view.pixelWidth, view.pixelHeight, dpi});
+}
+
+void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+bool SdlWindow::IsFullscreen() const {
+    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (!IsFullscreen()) RememberWindowedPlacement();
+    SDL_SetWindowFullscreen(window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    renderer->Invalidate();
+}
+
+void SdlWindow::RememberWindowedPlacement() {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+}
+
+Vec2 SdlWindow::CanvasPoint(float windowX, float windowY) const {
+    return renderer->CurrentViewport().PointToCanvas({windowX, windowY});
+}
+
+void SdlWindow::ReleasePointer(Engine& engine) {
+    // A press must not outlive the focus: the release would never come and the piece stay held.
+    if (mouseDown) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        engine.input().Push(PointerPhase::Up, CanvasPoint(float(x), float(y)), 1);
+        mouseDown = false;
+    }
+    if (primaryFinger) {
+        if (!pressPending) engine.input().Push(PointerPhase::Up, primaryPosition, 1);
+        pressPending = false;
+        primaryFinger.reset();
+    }
+    fingersDown = 0;
+}
+
+void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
+    Input& input = engine.input();
+    switch (event.type) {
+        case SDL_QUIT:
+            closed = true;
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(engine, event.window);
+            break;
+        case SDL_KEYDOWN:
+            HandleKey(event.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || fingersDown > 0)
+                break;
+            renderer->RefreshViewport();
+            mouseDown = true;
+            input.Push(PointerPhase::Down, CanvasPoint(float(event.button.x), float(event.button.y)), 1);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+            input.Push(PointerPhase::Move, CanvasPoint(float(event.motion.x), float(event.motion.y)), 1);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+            mouseDown = false;
+            input.Push(PointerPhase::Up, CanvasPoint(float(event.button.x), float(event.button.y)), 1);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            HandleFinger(engine, event.tfinger);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            ReleasePointer(engine);
+            engine.SendApplicationPause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            engine.SendApplicationPause(false);
+            renderer->Invalidate();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderer->ForgetTextures();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::FlushPendingPress(Engine& engine) {
+    if (!pressPending) return;
+    pressPending = false;
+    engine.input().Push(PointerPhase::Down, pressPosition, std::max(1, fingersDown));
+}
+
+void SdlWindow::HandleFinger(Engine& engine, const SDL_TouchFingerEvent& event) {
+    if (mouseDown) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const Vec2 at = CanvasPoint(event.x * float(w), event.y * float(h));
+    Input& input = engine.input();
+    if (event.type == SDL_FINGERDOWN) {
+        ++fingersDown;
+        if (!primaryFinger && fingersDown == 1) {
+            // The press waits for the end of this batch of events: fingers that land together
+            // are counted together, as a press with two fingers.
+            renderer->RefreshViewport();
+            primaryFinger = event.fingerId;
+            primaryPosition = pressPosition = at;
+            pressPending = true;
+        } else if (primaryFinger && !pressPending) {
+            input.Push(PointerPhase::Move, primaryPosition, fingersDown);
+        }
+        return;
+    }
+    const bool primary = primaryFinger && *primaryFinger == event.fingerId;
+    if (primary) FlushPendingPress(engine);
+    if (event.type == SDL_FINGERMOTION) {
+        if (!primary) return;
+        primaryPosition = at;
+        input.Push(PointerPhase::Move, at, std::max(1, fingersDown));
+        return;
+    }
+    const int touching = std::max(1, fingersDown);
+    fingersDown = std::max(0, fingersDown - 1);
+    if (primary) {
+        input.Push(PointerPhase::Up, at, touching);
+        primaryFinger.reset();
+    } else if (primaryFinger && !pressPending) {
+        input.Push(PointerPhase::Move, primaryPosition, std::max(1, fingersDown));
+    }
+}
+
+void SdlWindow::HandleWindowEvent(Engine& engine, const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closed = true;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_RESIZED:
+            RememberWindowedPlacement();
+            renderer->Invalidate();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            renderer->Invalidate();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            ReleasePointer(engine);
+            engine.SendApplicationFocus(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.SendApplicationFocus(true);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (minimized) break;
+            minimized = true;
+            ReleasePointer(engine);
+            engine.SendApplicationPause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimized) {
+                minimized = false;
+                engine.SendApplicationPause(false);
+            }
+            renderer->Invalidate();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::HandleKey(const SDL_KeyboardEvent& event) {
+    if (event.repeat) return;
+    const SDL_Keycode key = event.keysym.sym;
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        ToggleFullscreen();
+    } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        if (onBack) onBack();
+    }
+}
+
+}  // namespace engine::sdl

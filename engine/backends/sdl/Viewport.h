@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/Math.h"
+
+// Where the canvas sits in the window: scaled to fit and centred, with bars on the long sides.
+// The window's event pump and the renderer share one, so a click lands where the pixel is drawn.
+namespace engine::sdl {
+
+struct Viewport {
+    float canvasWidth = 1080.0f;
+    float canvasHeight = 1920.0f;
+    int pixelWidth = 1080;   // drawable size in pixels (HiDPI: larger than the window in points)
+    int pixelHeight = 1920;
+    float pointsToPixels = 1.0f;  // drawable pixels per window point
+
+    // Pixels per canvas unit: the whole canvas fits, aspect kept.
+    float Scale() const {
+        if (canvasWidth <= 0 || canvasHeight <= 0 || pixelWidth <= 0 || pixelHeight <= 0) return 1.0f;
+        const float sx = float(pixelWidth) / canvasWidth, sy = float(pixelHeight) / canvasHeight;
+        return sx < sy ? sx : sy;
+    }
+    // Canvas point (origin at the centre, y up) to drawable pixel (origin top-left, y down).
+    Vec2 CanvasToPixel(Vec2 canvas) const {
+        const float s = Scale();
+        return {float(pixelWidth) * 0.5f + canvas.x * s, float(pixelHeight) * 0.5f - canvas.y * s};
+    }
+    Vec2 PixelToCanvas(Vec2 pixel) const {
+        const float s = Scale();
+        return {(pixel.x - float(pixelWidth) * 0.5f) / s, (float(pixelHeight) * 0.5f - pixel.y) / s};
+    }
+    // Window point (what mouse events report) to canvas point.
+    Vec2 PointToCanvas(Vec2 point) const { return PixelToCanvas(point * pointsToPixels); }
+    Vec2 CanvasToPoint(Vec2 canvas) const { return CanvasToPixel(canvas) / pointsToPixels; }
+    // The canvas rectangle in drawable pixels: left, top, width, height.
+    void CanvasRect(float& x, float& y, float& w, float& h) const {
+        const float s = Scale();
+        w = canvasWidth * s;
+        h = canvasHeight * s;
+        x = (float(pixelWidth) - w) * 0.5f;
+        y = (float(pixelHeight) - h) * 0.5f;
+    }
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,178 @@
+#include "art/Bevel.h"
+#include "art/Painters.h"
+
+// The surfaces around play: the screen background of wooden planks, the curtain of scene changes,
+// dialog panels and banners, buttons and progress bars.
+namespace art {
+
+namespace {
+
+// Planks across the whole screen, painted small (they are soft wood, not detail) and stretched.
+PaintedSprite Planks(const WoodGrain& grain, const std::string& name, int w, int h, int planks, Rgba base,
+                     bool vertical, float vignette) {
+    Raster r(w, h);
+    const float across = float(vertical ? w : h) / float(planks);
+    r.Fill(0, 0, float(w), float(h), [](float, float) { return -1.0f; }, [&](float x, float y, float) {
+        const float along = vertical ? x : y;
+        const int index = int(along / across);
+        const float inPlank = along - float(index) * across;
+        // Each plank its own cut of the grain and a slightly different tone.
+        const float tone = 1.0f + 0.06f * float((index * 7) % 5 - 2) / 2.0f;
+        const float gx = vertical ? y * 1.4f : x * 1.4f, gy = (vertical ? x : y) * 1.4f + float(index) * 71.0f;
+        Rgba c = Shade(grain.Wood(base, gx + float(index) * 113.0f, gy, 1.1f), tone);
+        // Dark seams with a lit lip above each.
+        const float seam = std::min(inPlank, across - inPlank);
+        if (seam < 1.2f) c = Shade(c, 0.45f + 0.3f * seam);
+        else if (inPlank < 3.0f) c = Shade(c, 1.08f);
+        const float dx = x / float(w) - 0.5f, dy = y / float(h) - 0.5f;
+        c = Shade(c, 1.0f - vignette * (dx * dx * 1.6f + dy * dy * 1.2f));
+        return c;
+    });
+    return {name, r.ToBitmap()};
+}
+
+PaintedSprite Button(const WoodGrain& grain, const std::string& name, Rgba base, bool wood) {
+    const int w = 200, h = 120;
+    Raster r(w, h);
+    const float lip = 10.0f, cx = w * 0.5f;
+    BoxShadow(r, cx, h * 0.5f + 4.0f, w * 0.5f - 6.0f, h * 0.5f - 8.0f, 34.0f, 5.0f, Hex(0x1E0F06, 0.45f));
+    BevelStyle under;
+    under.base = Shade(base, 0.62f);
+    under.radius = 34.0f;
+    under.bevel = 6.0f;
+    under.light = 0.2f;
+    under.topGlow = 0.0f;
+    BevelBox(r, wood ? &grain : nullptr, cx, h * 0.5f, w * 0.5f - 6.0f, h * 0.5f - 8.0f, under);
+    BevelStyle face;
+    face.base = base;
+    face.radius = 32.0f;
+    face.bevel = 12.0f;
+    face.light = 0.4f;
+    face.topGlow = 0.14f;
+    face.contrast = wood ? 1.0f : 0.35f;
+    face.grainX = 40.0f;
+    BevelBox(r, &grain, cx, h * 0.5f - lip * 0.5f, w * 0.5f - 8.0f, h * 0.5f - 10.0f - lip * 0.5f, face);
+    return {name, r.ToBitmap(), 50.0f, 1.0f};
+}
+
+PaintedSprite Bar(const std::string& name, Rgba base, bool recessed) {
+    Raster r(64, 32);
+    BevelStyle style;
+    style.base = base;
+    style.radius = 15.0f;
+    style.bevel = 6.0f;
+    style.light = recessed ? 0.5f : 0.35f;
+    style.recessed = recessed;
+    style.topGlow = recessed ? 0.0f : 0.2f;
+    BevelBox(r, nullptr, 32, 16, 31, 15, style);
+    return {name, r.ToBitmap(), 15.0f, 1.0f};
+}
+
+}  // namespace
+
+void PaintBackgrounds(const WoodGrain& grain, SpriteList& out) {
+    out.push_back(Planks(grain, "background", 360, 640, 9, Hex(0xB07A4C), false, 0.55f));
+    out.push_back(Planks(grain, "curtain", 270, 480, 5, Hex(0x6B4127), true, 0.7f));
+}
+
+void PaintPanels(const WoodGrain& grain, SpriteList& out) {
+    // The dialog panel: light maple in a bevelled walnut rim, sliced with wide borders at half
+    // resolution so any size keeps its corners.
+    {
+        const int size = 200;
+        Raster r(size, size);
+        const float h = size * 0.5f;
+        BoxShadow(r, h, h + 3, h - 4, h - 4, 36, 4, Hex(0x1A0C04, 0.5f));
+        BevelStyle rim;
+        rim.base = Hex(0x7A4826);
+        rim.radius = 36;
+        rim.bevel = 14;
+        rim.light = 0.38f;
+        rim.grainScale = 1.4f;
+        BevelBox(r, &grain, h, h, h - 4, h - 6, rim);
+        BevelStyle face;
+        face.base = Hex(0xEBCB98);
+        face.radius = 22;
+        face.bevel = 8;
+        face.light = 0.45f;
+        face.recessed = true;
+        face.contrast = 0.45f;
+        face.topGlow = 0.05f;
+        face.grainScale = 0.7f;
+        BevelBox(r, &grain, h, h - 1, h - 22, h - 24, face);
+        out.push_back({"dialog_panel", r.ToBitmap(), 60.0f, 0.5f});
+    }
+    // The title banner across a panel's top.
+    {
+        Raster r(200, 90);
+        BoxShadow(r, 100, 48, 94, 36, 20, 4, Hex(0x1A0C04, 0.45f));
+        BevelStyle banner;
+        banner.base = Hex(0xD8662E);
+        banner.radius = 20;
+        banner.bevel = 10;
+        banner.light = 0.4f;
+        banner.topGlow = 0.15f;
+        banner.contrast = 0.6f;
+        BevelBox(r, &grain, 100, 44, 94, 36, banner);
+        out.push_back({"dialog_title", r.ToBitmap(), 44.0f, 1.0f});
+    }
+    out.push_back(Button(grain, "button_green", Hex(0x6FAE3A), false));
+    out.push_back(Button(grain, "button_orange", Hex(0xEE8C2A), false));
+    out.push_back(Button(grain, "button_blue", Hex(0x3E8FC0), false));
+    out.push_back(Button(grain, "button_red", Hex(0xD14B36), false));
+    out.push_back(Button(grain, "button_wood", Hex(0xC68A50), true));
+    // An inset inside a dialog: a sunk field of paler wood for lists and prices.
+    {
+        Raster r(128, 128);
+        BevelStyle inset;
+        inset.base = Hex(0xD9B47E);
+        inset.radius = 20;
+        inset.bevel = 8;
+        inset.light = 0.5f;
+        inset.recessed = true;
+        inset.contrast = 0.4f;
+        inset.topGlow = 0.0f;
+        BevelBox(r, &grain, 64, 64, 62, 62, inset);
+        out.push_back({"dialog_inset", r.ToBitmap(), 32.0f, 1.0f});
+    }
+    // The long groove the tray's pieces wait in.
+    {
+        Raster r(128, 128);
+        BevelStyle groove;
+        groove.base = Hex(0x3B2212, 0.45f);
+        groove.radius = 40;
+        groove.bevel = 12;
+        groove.light = 0.55f;
+        groove.recessed = true;
+        groove.outline = 0.0f;
+        groove.topGlow = 0.0f;
+        BevelBox(r, nullptr, 64, 64, 62, 62, groove);
+        out.push_back({"tray_groove", r.ToBitmap(), 48.0f, 1.0f});
+    }
+    out.push_back(Bar("slider_track", Hex(0x4A2A16), true));
+    out.push_back(Bar("slider_fill", Hex(0x8CC44A), false));
+    // Backdrop of the score and coin labels: a dark, soft pill.
+    {
+        Raster r(96, 64);
+        r.Fill(0, 0, 96, 64, [](float x, float y) { return RoundBox(x, y, 48, 32, 46, 30, 30); },
+               [](float, float y, float) { return Mix(Hex(0x2C170A, 0.55f), Hex(0x2C170A, 0.4f), y / 64.0f); });
+        out.push_back({"label_panel", r.ToBitmap(), 30.0f, 1.0f});
+    }
+    // Round buttons for icons: wood for pause, settings and sound; red for closing a dialog.
+    for (bool red : {false, true}) {
+        Raster r(128, 128);
+        BoxShadow(r, 64, 68, 58, 58, 58, 4, Hex(0x1A0C04, 0.45f));
+        BevelStyle disc;
+        disc.base = red ? Hex(0xD24A36) : Hex(0xC98B4F);
+        disc.radius = 58;
+        disc.bevel = 14;
+        disc.light = 0.42f;
+        disc.topGlow = 0.12f;
+        disc.contrast = red ? 0.35f : 1.0f;
+        disc.grainX = 80;
+        BevelBox(r, &grain, 64, 63, 58, 58, disc);
+        out.push_back({red ? "button_close" : "button_round", r.ToBitmap()});
+    }
+}
+
+}  // namespace art
