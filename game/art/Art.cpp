@@ -8,7 +8,7 @@
 #include "art/Painters.h"
 #include "engine/Resources.h"
 
-namespace art {
+namespace game::art {
 
 namespace {
 
@@ -91,4 +91,4 @@ double LastPaintMilliseconds() { return lastPaintMilliseconds; }
 
 std::vector<std::string> PaintedNames() { return paintedNames; }
 
-}  // namespace art
+}  // namespace game::art

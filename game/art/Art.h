@@ -9,7 +9,7 @@ class Resources;
 
 // The wooden look: every sprite the game names, painted in code at start-up into the engine's
 // Resources (game::RegisterGame calls PaintAll). Nothing is read from or cached on disk.
-namespace art {
+namespace game::art {
 
 void PaintAll(engine::Resources& resources);
 // How long the last PaintAll took, for the start-up figures.
@@ -17,4 +17,4 @@ double LastPaintMilliseconds();
 // Every sprite name PaintAll registers (tests check the game's names against it).
 std::vector<std::string> PaintedNames();
 
-}  // namespace art
+}  // namespace game::art

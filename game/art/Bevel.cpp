@@ -1,6 +1,6 @@
 #include "art/Bevel.h"
 
-namespace art {
+namespace game::art {
 
 void BevelBox(Raster& r, const WoodGrain* grain, float cx, float cy, float hw, float hh, const BevelStyle& s) {
     const float radius = std::min(s.radius, std::min(hw, hh));
@@ -33,4 +33,4 @@ void BoxShadow(Raster& r, float cx, float cy, float hw, float hh, float radius, 
              [&](float x, float y) { return RoundBox(x, y, cx, cy, hw, hh, radius); });
 }
 
-}  // namespace art
+}  // namespace game::art

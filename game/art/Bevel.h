@@ -5,7 +5,7 @@
 
 // The one way a wooden thing is lit in this game: a rounded slab whose bevelled rim catches the
 // light from the upper left, raised (blocks, buttons, frames) or sunk (board slots, tray tiles).
-namespace art {
+namespace game::art {
 
 struct BevelStyle {
     Rgba base;
@@ -26,4 +26,4 @@ void BevelBox(Raster& r, const WoodGrain* grain, float cx, float cy, float hw, f
 // A soft drop shadow of the same slab.
 void BoxShadow(Raster& r, float cx, float cy, float hw, float hh, float radius, float blur, Rgba color);
 
-}  // namespace art
+}  // namespace game::art

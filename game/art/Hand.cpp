@@ -2,7 +2,7 @@
 
 // The tutorial hand: a white glove pointing up with its index finger, the fingertip near the upper
 // left (the hand sits down and right of the point it shows), open and pressing.
-namespace art {
+namespace game::art {
 
 namespace {
 
@@ -44,4 +44,4 @@ void PaintHand(SpriteList& out) {
     out.push_back(Hand("guide_hand_click", true));
 }
 
-}  // namespace art
+}  // namespace game::art

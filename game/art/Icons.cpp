@@ -3,7 +3,7 @@
 
 // Icons: cream glyphs with a dark rim and a drop shadow, so they read on any wood; the coin and the
 // trophy in gold.
-namespace art {
+namespace game::art {
 
 namespace {
 
@@ -221,4 +221,4 @@ void PaintActionIcons(SpriteList& out) {
     }));
 }
 
-}  // namespace art
+}  // namespace game::art

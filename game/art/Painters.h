@@ -10,7 +10,7 @@
 
 // The painters of the wooden look, one function a sprite family; art::PaintAll runs them at
 // start-up and registers what they return by name.
-namespace art {
+namespace game::art {
 
 struct PaintedSprite {
     std::string name;
@@ -41,4 +41,4 @@ void PaintActionIcons(SpriteList& out);
 // The tutorial hand, open and pressing.
 void PaintHand(SpriteList& out);
 
-}  // namespace art
+}  // namespace game::art

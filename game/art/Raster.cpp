@@ -1,6 +1,6 @@
 #include "art/Raster.h"
 
-namespace art {
+namespace game::art {
 
 float Arc(float x, float y, float cx, float cy, float radius, float thickness, float from, float to) {
     const float dx = x - cx, dy = y - cy;
@@ -66,4 +66,4 @@ std::shared_ptr<engine::Bitmap> Raster::ToBitmap() const {
     return bitmap;
 }
 
-}  // namespace art
+}  // namespace game::art

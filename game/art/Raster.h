@@ -13,7 +13,7 @@
 // The working surface the art is painted on: premultiplied float RGBA, shapes as signed distance
 // functions (negative inside, in pixels) with one pixel of anti-aliasing. Every painter in game/art
 // draws into one and turns it into an engine bitmap once.
-namespace art {
+namespace game::art {
 
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;  // straight alpha
@@ -117,4 +117,4 @@ private:
     std::vector<Rgba> pixels;  // premultiplied while painting
 };
 
-}  // namespace art
+}  // namespace game::art

@@ -3,7 +3,7 @@
 
 // The surfaces around play: the screen background of wooden planks, the curtain of scene changes,
 // dialog panels and banners, buttons and progress bars.
-namespace art {
+namespace game::art {
 
 namespace {
 
@@ -175,4 +175,4 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
     }
 }
 
-}  // namespace art
+}  // namespace game::art

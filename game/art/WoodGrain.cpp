@@ -2,7 +2,7 @@
 
 #include <stb/stb_perlin.h>
 
-namespace art {
+namespace game::art {
 
 WoodGrain::WoodGrain() : values(size_t(SIZE) * SIZE) {
     constexpr float RINGS = 10.0f;  // whole ring periods across the tile keep it seamless
@@ -21,4 +21,4 @@ WoodGrain::WoodGrain() : values(size_t(SIZE) * SIZE) {
     }
 }
 
-}  // namespace art
+}  // namespace game::art

@@ -7,7 +7,7 @@
 // A tileable field of wood grain (rings warped by noise, fine fibres), computed once at start-up
 // and sampled by every wooden sprite at its own offset and scale, so all wood matches and the
 // noise is paid for once.
-namespace art {
+namespace game::art {
 
 class WoodGrain {
 public:
@@ -28,4 +28,4 @@ private:
     std::vector<float> values;
 };
 
-}  // namespace art
+}  // namespace game::art

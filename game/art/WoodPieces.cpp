@@ -2,7 +2,7 @@
 #include "art/Painters.h"
 
 // The pieces of play: blocks, the classic boards, the challenge board cells and frame, the tray.
-namespace art {
+namespace game::art {
 
 namespace {
 
@@ -260,4 +260,4 @@ void PaintTray(SpriteList& out) {
     }
 }
 
-}  // namespace art
+}  // namespace game::art
