@@ -15,7 +15,7 @@ namespace Core {
 
 template <class... Args>
 class EventList {
-public:
+  public:
     using Callback = std::function<void(Args...)>;
     using Id = int;
 
@@ -64,7 +64,7 @@ public:
         return true;
     }
 
-private:
+  private:
     struct Entry {
         Id id;
         Callback callback;

@@ -17,9 +17,13 @@ std::unique_ptr<IPlatformAPI>& Platform() {
 }
 }  // namespace
 
-Events::EventDispatcher& Reg::EventDispatcher() { return *Dispatcher(); }
+Events::EventDispatcher& Reg::EventDispatcher() {
+    return *Dispatcher();
+}
 
-IPlatformAPI& Reg::PlatformAPI() { return *Platform(); }
+IPlatformAPI& Reg::PlatformAPI() {
+    return *Platform();
+}
 
 void Reg::Reset() {
     Dispatcher() = std::make_unique<Events::EventDispatcher>();

@@ -9,7 +9,7 @@ class IPlatformAPI;
 namespace Core {
 
 class Reg {
-public:
+  public:
     static Events::EventDispatcher& EventDispatcher();
     static IPlatformAPI& PlatformAPI();
     // Replaces both with fresh instances.

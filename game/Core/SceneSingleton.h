@@ -10,7 +10,7 @@ namespace Core {
 
 template <class T>
 class SceneSingleton : public engine::Component {
-public:
+  public:
     // The last created instance; nullptr once it has been destroyed.
     static T* Instance() { return instance.Get(); }
 
@@ -25,7 +25,7 @@ public:
         instance = engine::Ref<T>(dynamic_cast<T*>(this));
     }
 
-private:
+  private:
     static inline engine::Ref<T> instance;
     static inline bool registered = false;
 };

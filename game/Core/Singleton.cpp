@@ -11,7 +11,9 @@ std::vector<std::function<void()>>& Resets() {
 }
 }  // namespace
 
-void SingletonRegistry::Add(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void SingletonRegistry::Add(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 
 void SingletonRegistry::ResetAll() {
     // Taken first: a reset that destroys an instance must not see a half-cleared list.

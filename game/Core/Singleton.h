@@ -9,7 +9,7 @@
 namespace Core {
 
 class SingletonRegistry {
-public:
+  public:
     // Remembers how to forget one static instance.
     static void Add(std::function<void()> reset);
     // Forgets every registered instance (the next read creates a new one).
@@ -18,7 +18,7 @@ public:
 
 template <class T>
 class Singleton {
-public:
+  public:
     // Created with T's default constructor on first read.
     static T& Instance() {
         if (!instance) {
@@ -28,10 +28,10 @@ public:
         return *instance;
     }
 
-protected:
+  protected:
     Singleton() = default;
 
-private:
+  private:
     static inline std::unique_ptr<T> instance;
 };
 

@@ -18,7 +18,9 @@ constexpr size_t VERSION_WINDOW = 100;
 constexpr float STORE_TIMEOUT_SECONDS = 15.0f;
 constexpr size_t STORE_PAGE_MAX_BYTES = 4u << 20;
 
-engine::IHost* Host() { return engine::Engine::Exists() ? engine::Engine::Get().platform().host : nullptr; }
+engine::IHost* Host() {
+    return engine::Engine::Exists() ? engine::Engine::Get().platform().host : nullptr;
+}
 
 void OpenURL(const std::string& url) {
     if (engine::IHost* host = Host()) host->OpenURL(url);
@@ -76,6 +78,16 @@ std::string VersionCharacters(const std::string& text) {
     return out;
 }
 
+// The host that asked is still there, active, and has not been switched off and on meanwhile.
+bool HostStillAsking(const engine::Ref<engine::Component>& host, uint32_t epoch) {
+    const engine::Component* live = host.Get();
+    if (!live || live->IsDestroyPending() || live->HostEpoch() != epoch || !live->node) return false;
+    for (const engine::Node* n = live->node; n; n = n->Parent()) {
+        if (n->IsDestroyPending()) return false;
+    }
+    return live->node->ActiveInHierarchy();
+}
+
 void CompareVersions(const std::string& page, const std::function<void()>& callback) {
     const std::string store = APIUtils::MajorMinor(APIUtils::ExtractStoreVersion(page));
     const std::string own = APIUtils::MajorMinor(Core::Reg::PlatformAPI().GetVersionName());
@@ -85,12 +97,15 @@ void CompareVersions(const std::string& page, const std::function<void()>& callb
         return;
     }
     auto& settings = engine::Engine::Get().settings();
-    if (settings.HasKey(SettingsKeys::SHOW_UPDATEPOPUP_TIME)) settings.DeleteKey(SettingsKeys::SHOW_UPDATEPOPUP_TIME);
+    if (settings.HasKey(SettingsKeys::SHOW_UPDATEPOPUP_TIME))
+        settings.DeleteKey(SettingsKeys::SHOW_UPDATEPOPUP_TIME);
 }
 
 }  // namespace
 
-std::string APIUtils::StoreWebPage() { return std::string(STORE_WEB_DETAILS) + "?id=" + engine::build::APP_ID; }
+std::string APIUtils::StoreWebPage() {
+    return std::string(STORE_WEB_DETAILS) + "?id=" + engine::build::APP_ID;
+}
 
 void APIUtils::ShareApp() {
     engine::IHost* host = Host();
@@ -105,7 +120,9 @@ void APIUtils::RateApp() {
     if (!host->OpenURL(std::string(MARKET_DETAILS) + engine::build::APP_ID)) host->OpenURL(StoreWebPage());
 }
 
-void APIUtils::MoreGame(const std::string& url) { OpenURL(url); }
+void APIUtils::MoreGame(const std::string& url) {
+    OpenURL(url);
+}
 
 void APIUtils::SendMail(const std::string& mailSupport) {
     OpenURL("mailto:" + mailSupport + "?subject=" + MyEscapeURL(PRODUCT_NAME) + "&body=" + MyEscapeURL(""));
@@ -115,8 +132,8 @@ std::string APIUtils::MyEscapeURL(const std::string& text) {
     static constexpr char HEX[] = "0123456789ABCDEF";
     std::string out;
     for (const unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '*';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '*';
         if (plain) {
             out += static_cast<char>(c);
         } else if (c == ' ') {
@@ -145,26 +162,21 @@ std::string APIUtils::MajorMinor(const std::string& version) {
 
 void APIUtils::CheckVesion(engine::Component* script, std::function<void()> callback) {
     if (!script || !engine::Engine::Exists()) return;
-    engine::Engine::Get().scheduler().RunAfter(
-        script, 0.0f,
-        [script, callback = std::move(callback)] {
+    auto request = [script, callback = std::move(callback)] {
         engine::IHttp* http = engine::Engine::Get().platform().http;
         if (!http) return;  // no network on this platform
         const std::string url = StoreWebPage() + "&hl=en";
-        // The answer arrives frames later: it counts only while the host is still the same live,
-        // active component that asked.
+        // The answer arrives frames later; it counts only while the component that asked is still
+        // there and active.
         const engine::Ref<engine::Component> host(script);
         const uint32_t epoch = script->HostEpoch();
         http->Get(url, STORE_TIMEOUT_SECONDS, STORE_PAGE_MAX_BYTES,
                   [host, epoch, url, callback](const engine::HttpResponse& response) {
-                      engine::Component* live = host.Get();
-                      if (!live || live->IsDestroyPending() || live->HostEpoch() != epoch || !live->node ||
-                          !live->node->ActiveInHierarchy()) {
-                          return;
-                      }
+                      if (!HostStillAsking(host, epoch)) return;
                       engine::log::Info("Store URL : " + url);
                       if (!response.Ok()) return;
                       CompareVersions(response.body, callback);
                   });
-    });
+    };
+    engine::Engine::Get().scheduler().RunAfter(script, 0.0f, std::move(request), true);
 }

@@ -10,7 +10,7 @@ class Component;
 // Sharing, rating, mail and the store version check, on the host's services and HTTP. Called by
 // the platform service and the rate buttons of the pause and win dialogs.
 class APIUtils {
-public:
+  public:
     // The store's web page of an application: STORE_WEB_DETAILS + "?id=" + identifier.
     static constexpr const char* STORE_WEB_DETAILS = "https://woodcraft.games/store/apps/details";
     static constexpr const char* MARKET_DETAILS = "market://details?id=";

@@ -8,7 +8,7 @@
 // The platform service of this build: fixed answers for the hooks a store build would forward,
 // the host's toast, and the run's test configuration (--test-config). Created by Core::Reg.
 class AndroidAPI : public IPlatformAPI {
-public:
+  public:
     void Initialize() override;
     void HidePlatformSplash() override {}
     std::string GetVersionName() override;

@@ -7,7 +7,7 @@
 // remote configuration. The single instance lives in Core::Reg::PlatformAPI(); every call is
 // synchronous.
 class IPlatformAPI {
-public:
+  public:
     virtual ~IPlatformAPI() = default;
 
     // Prepares the platform for play (the frame rate).

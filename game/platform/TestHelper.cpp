@@ -1,6 +1,7 @@
 #include "platform/TestHelper.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "Core/Reg.h"
 #include "platform/IPlatformAPI.h"
@@ -19,6 +20,11 @@ std::string TextOf(const json& node) {
 
 std::optional<long long> IntegerOf(const json& node) {
     if (node.is_number_integer()) return node.get<long long>();
+    if (node.is_number_float()) {
+        const double value = node.get<double>();
+        if (std::trunc(value) != value || std::fabs(value) > 1e15) return std::nullopt;
+        return static_cast<long long>(value);
+    }
     if (!node.is_string()) return std::nullopt;
     const std::string& text = node.get_ref<const std::string&>();
     long long value = 0;
@@ -44,4 +50,6 @@ bool TestHelper::IsEightGameModel() {
     return !TextOf(node).empty() && IntegerOf(node) == 2;
 }
 
-std::string TestHelper::GetTestGroup() { return Core::Reg::PlatformAPI().GetTestGroup(); }
+std::string TestHelper::GetTestGroup() {
+    return Core::Reg::PlatformAPI().GetTestGroup();
+}

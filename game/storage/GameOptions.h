@@ -6,7 +6,7 @@
 // and "ShoundState": 0 means on). Read by the audio service; written by the pause and settings
 // dialogs.
 class GameOptions : public Core::Singleton<GameOptions> {
-public:
+  public:
     bool IsBgMusicOn() const;
     // Writes only when the switch changes.
     void SetIsBgMusicOn(bool value);

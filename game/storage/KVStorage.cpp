@@ -53,7 +53,9 @@ std::filesystem::path KVStorage::FilePath() {
     return dir.empty() ? std::filesystem::path() : dir / FILE_NAME;
 }
 
-void KVStorage::Reset() { OpenStore().reset(); }
+void KVStorage::Reset() {
+    OpenStore().reset();
+}
 
 bool KVStorage::GetBool(const std::string& key, bool defaultValue) {
     const auto value = Store().Get(key);
@@ -63,7 +65,9 @@ bool KVStorage::GetBool(const std::string& key, bool defaultValue) {
     return defaultValue;
 }
 
-void KVStorage::SetBool(const std::string& key, bool value) { Store().Set(key, value ? "1" : "0"); }
+void KVStorage::SetBool(const std::string& key, bool value) {
+    Store().Set(key, value ? "1" : "0");
+}
 
 int KVStorage::GetInt(const std::string& key, int defaultValue) {
     const auto value = Store().Get(key);
@@ -71,7 +75,9 @@ int KVStorage::GetInt(const std::string& key, int defaultValue) {
     return ParseInt(*value).value_or(defaultValue);
 }
 
-void KVStorage::SetInt(const std::string& key, int value) { Store().Set(key, std::to_string(value)); }
+void KVStorage::SetInt(const std::string& key, int value) {
+    Store().Set(key, std::to_string(value));
+}
 
 float KVStorage::GetFloat(const std::string& key, float defaultValue) {
     const auto value = Store().Get(key);
@@ -90,11 +96,17 @@ std::string KVStorage::GetString(const std::string& key, const std::string& defa
     return Store().Get(key).value_or(defaultValue);
 }
 
-void KVStorage::SetString(const std::string& key, const std::string& value) { Store().Set(key, value); }
+void KVStorage::SetString(const std::string& key, const std::string& value) {
+    Store().Set(key, value);
+}
 
-bool KVStorage::HasKey(const std::string& key) { return Store().Has(key); }
+bool KVStorage::HasKey(const std::string& key) {
+    return Store().Has(key);
+}
 
-void KVStorage::DeleteKey(const std::string& key) { Store().Delete(key); }
+void KVStorage::DeleteKey(const std::string& key) {
+    Store().Delete(key);
+}
 
 void KVStorage::DeleteAll() {
     Store().Clear();

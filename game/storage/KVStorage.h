@@ -9,7 +9,7 @@
 // written only by Flush. Opened on first use in the current engine's data folder; a damaged or
 // foreign file reads as an empty store (with a log line).
 class KVStorage {
-public:
+  public:
     static bool GetBool(const std::string& key, bool defaultValue = false);
     static void SetBool(const std::string& key, bool value);
     static int GetInt(const std::string& key, int defaultValue = 0);

@@ -33,6 +33,10 @@ void UserData::ReduceMoney(int val) {
     WriteMoney(left < 0 ? 0 : left > INT_MAX ? INT_MAX : static_cast<int>(left));
 }
 
-void UserData::AddMoney(int val) { WriteMoney(SaturatingAdd(Money(), val)); }
+void UserData::AddMoney(int val) {
+    WriteMoney(SaturatingAdd(Money(), val));
+}
 
-std::string UserData::GetBasicInfo() { return std::to_string(Money()); }
+std::string UserData::GetBasicInfo() {
+    return std::to_string(Money());
+}

@@ -9,7 +9,7 @@
 // Spent and earned by the classic refresh, the challenge hint and reward, and the shop; every coin
 // counter on screen subscribes to MoneyChengeEvt while it is shown.
 class UserData {
-public:
+  public:
     using MoneyEvt = std::function<void(int)>;
 
     // Notified with the new count each time the count is written.
@@ -24,6 +24,6 @@ public:
     // The coin count as decimal text.
     static std::string GetBasicInfo();
 
-private:
+  private:
     static void WriteMoney(int value);
 };

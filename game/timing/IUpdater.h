@@ -2,7 +2,7 @@
 
 // Something Timer drives once per frame, at the end of the frame, until it reports completion.
 class IUpdater {
-public:
+  public:
     virtual ~IUpdater() = default;
     virtual bool IsCompleted() const = 0;
     // Advances by at most one step.

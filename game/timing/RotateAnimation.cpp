@@ -4,10 +4,14 @@
 #include "engine/Node.h"
 
 namespace {
-float Now() { return static_cast<float>(engine::Engine::Get().RealTime()); }
+float Now() {
+    return static_cast<float>(engine::Engine::Get().RealTime());
+}
 }  // namespace
 
-void RotateAnimation::Start() { lastTime = Now(); }
+void RotateAnimation::Start() {
+    lastTime = Now();
+}
 
 void RotateAnimation::Update() {
     if (isCancled) return;

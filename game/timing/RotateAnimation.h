@@ -6,7 +6,7 @@
 // it also turns while the game is held (a video advert). Placed on spinners and rays by the
 // scene builders.
 class RotateAnimation : public engine::Component {
-public:
+  public:
     // Degrees per second; negative turns clockwise on screen.
     float speed = -75.0f;
 
@@ -17,7 +17,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     float lastTime = 0.0f;
     bool isCancled = false;
 };

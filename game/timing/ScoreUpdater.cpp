@@ -3,7 +3,9 @@
 #include "engine/Engine.h"
 
 namespace {
-float Now() { return static_cast<float>(engine::Engine::Get().RealTime()); }
+float Now() {
+    return static_cast<float>(engine::Engine::Get().RealTime());
+}
 }  // namespace
 
 ScoreUpdater::ScoreUpdater(int fromValue, int toValue, Callback onProgress, Callback onComplete)

@@ -8,7 +8,7 @@
 // time, reporting each value it reaches. Made by Timer::ScheduleScoreUpdater for the score labels
 // of the result dialogs.
 class ScoreUpdater : public IUpdater {
-public:
+  public:
     using Callback = std::function<void(int)>;
 
     // Real seconds between two steps.
@@ -25,7 +25,7 @@ public:
     // itself below 30.
     static int StepFor(int difference);
 
-private:
+  private:
     int fromValue;
     int toValue;
     Callback onProgress;

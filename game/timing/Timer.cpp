@@ -4,7 +4,9 @@
 #include "timing/ScoreUpdater.h"
 
 namespace {
-engine::Scheduler& Tasks() { return engine::Engine::Get().scheduler(); }
+engine::Scheduler& Tasks() {
+    return engine::Engine::Get().scheduler();
+}
 }  // namespace
 
 engine::TaskHandle Timer::Schedule(float delay, Task task, engine::Component* host) {
@@ -15,9 +17,12 @@ void Timer::ScheduleRealtime(float delay, Task task, engine::Component* host) {
     Tasks().RunAfter(host, delay, std::move(task), true);
 }
 
-void Timer::ScheduleEndOfFrame(Task task, engine::Component* host) { Tasks().RunAtEndOfFrame(host, std::move(task)); }
+void Timer::ScheduleEndOfFrame(Task task, engine::Component* host) {
+    Tasks().RunAtEndOfFrame(host, std::move(task));
+}
 
-std::shared_ptr<ScoreUpdater> Timer::ScheduleScoreUpdater(int from, int to, std::function<void(int)> onProgress,
+std::shared_ptr<ScoreUpdater> Timer::ScheduleScoreUpdater(int from, int to,
+                                                          std::function<void(int)> onProgress,
                                                           std::function<void(int)> onComplete,
                                                           engine::Component* host) {
     auto updater = std::make_shared<ScoreUpdater>(from, to, std::move(onProgress), std::move(onComplete));

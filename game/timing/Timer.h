@@ -15,7 +15,7 @@ class ScoreUpdater;
 // of a host component: a host destroyed or deactivated first drops the task. Used by the dialogs'
 // delayed callbacks, the delayed end of a classic game and the score counters.
 class Timer {
-public:
+  public:
     using Task = std::function<void()>;
 
     // After `delay` seconds of game time (held while the time scale is 0); never inside this call.
@@ -26,10 +26,11 @@ public:
     static void ScheduleEndOfFrame(Task task, engine::Component* host);
     // A counter from `from` to `to`, stepped once per frame at its end; the caller may Complete it
     // early.
-    static std::shared_ptr<ScoreUpdater> ScheduleScoreUpdater(int from, int to, std::function<void(int)> onProgress,
+    static std::shared_ptr<ScoreUpdater> ScheduleScoreUpdater(int from, int to,
+                                                              std::function<void(int)> onProgress,
                                                               std::function<void(int)> onComplete,
                                                               engine::Component* host);
 
-private:
+  private:
     static void DoUpdate(std::shared_ptr<IUpdater> updater, engine::Component* host);
 };

@@ -8,6 +8,8 @@ AppEvent AppEvent::Create(AppEventType type, std::any payload) {
     return evt;
 }
 
-std::unique_ptr<AppEvent> AppEvent::Clone() const { return std::make_unique<AppEvent>(type); }
+std::unique_ptr<AppEvent> AppEvent::Clone() const {
+    return std::make_unique<AppEvent>(type);
+}
 
 }  // namespace Core::Events

@@ -13,7 +13,7 @@ namespace Core::Events {
 class IEventDispatcher;
 
 class AppEvent {
-public:
+  public:
     explicit AppEvent(AppEventType type) : type(type) {}
     virtual ~AppEvent() = default;
     AppEvent(const AppEvent&) = default;
@@ -34,7 +34,7 @@ public:
     IEventDispatcher* Target = nullptr;
     std::any value;
 
-private:
+  private:
     AppEventType type;
 };
 

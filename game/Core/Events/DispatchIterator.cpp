@@ -21,7 +21,8 @@ void DispatchIterator::Remove(const Listener* listener, size_t listIndex) {
     if (isCopy) {
         // The copy is ours alone: drop the listener so it is not called, and keep the position on
         // the listener that comes next.
-        auto it = std::find_if(list->begin(), list->end(), [&](const auto& l) { return l.get() == listener; });
+        auto it =
+            std::find_if(list->begin(), list->end(), [&](const auto& l) { return l.get() == listener; });
         if (it == list->end()) return;
         const size_t position = static_cast<size_t>(it - list->begin());
         list->erase(it);

@@ -13,7 +13,7 @@ namespace Core::Events {
 using ListenerList = std::vector<std::shared_ptr<Listener>>;
 
 class DispatchIterator {
-public:
+  public:
     explicit DispatchIterator(std::shared_ptr<ListenerList> list) : list(std::move(list)) {}
 
     void Reset(std::shared_ptr<ListenerList> newList);
@@ -27,7 +27,7 @@ public:
     void Stop() { active = false; }
     bool Active() const { return active; }
 
-private:
+  private:
     std::shared_ptr<ListenerList> list;
     size_t index = 0;
     bool isCopy = false;

@@ -79,7 +79,9 @@ void EventDispatcher::RemoveAllEventListeners() {
     iterators.reset();
 }
 
-bool EventDispatcher::HasListener(AppEventType type) const { return eventMap && eventMap->count(type) != 0; }
+bool EventDispatcher::HasListener(AppEventType type) const {
+    return eventMap && eventMap->count(type) != 0;
+}
 
 void EventDispatcher::DispatchEvent(AppEvent* evt) {
     if (!evt || !eventMap) return;

@@ -15,7 +15,7 @@
 namespace Core::Events {
 
 class EventDispatcher : public IEventDispatcher {
-public:
+  public:
     explicit EventDispatcher(IEventDispatcher* target = nullptr) : targetDispatcher(target) {}
 
     using IEventDispatcher::DispatchEvent;
@@ -25,7 +25,7 @@ public:
     void DispatchEvent(AppEvent* evt) override;
     bool HasListener(AppEventType type) const override;
 
-private:
+  private:
     using IteratorList = std::vector<std::shared_ptr<DispatchIterator>>;
 
     static void AddEventListenerByPriority(ListenerList& list, std::shared_ptr<Listener> listener);

@@ -22,8 +22,8 @@ void DispatchEvent(IEventDispatcher& dispatcher, AppEventType type, V&& value) {
 }
 
 template <class V1, class V2, class... Vs>
-    requires(sizeof...(Vs) <= 3)
-void DispatchEvent(IEventDispatcher& dispatcher, AppEventType type, V1&& v1, V2&& v2, Vs&&... rest) {
+requires(sizeof...(Vs) <= 3) void DispatchEvent(IEventDispatcher& dispatcher, AppEventType type, V1&& v1,
+                                                V2&& v2, Vs&&... rest) {
     AppEvent evt = AppEvent::Create(
         type, MultiValue<>::Create(std::forward<V1>(v1), std::forward<V2>(v2), std::forward<Vs>(rest)...));
     dispatcher.DispatchEvent(&evt);

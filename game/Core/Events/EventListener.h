@@ -15,7 +15,7 @@ namespace Core::Events {
 class AppEvent;
 
 class EventListener {
-public:
+  public:
     EventListener() = default;
     EventListener(std::nullptr_t) {}
 
@@ -39,7 +39,7 @@ public:
     bool OwnerAlive() const;
     void operator()(AppEvent& evt) const;
 
-private:
+  private:
     // Room for a member function pointer (two words in the ABIs we build for).
     struct MethodBytes {
         alignas(void*) unsigned char bytes[2 * sizeof(void*)];

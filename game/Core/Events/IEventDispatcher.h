@@ -10,7 +10,7 @@ namespace Core::Events {
 class AppEvent;
 
 class IEventDispatcher {
-public:
+  public:
     virtual ~IEventDispatcher() = default;
     // Registers listener for type; higher priorities run first. A listener already registered keeps
     // its first priority.

@@ -9,7 +9,7 @@
 namespace Core::Events {
 
 class Listener {
-public:
+  public:
     Listener(EventListener callback, int priority) : Callback(std::move(callback)), Priority(priority) {}
     bool Match(const EventListener& callback) const { return Callback == callback; }
 
