@@ -65,3 +65,7 @@ private:
 };
 
 }  // namespace engine
+
+// Component::GetComponent is defined with Node; including it here lets a file that knows only
+// Component call it without a link error.
+#include "engine/Node.h"

@@ -1,6 +1,7 @@
 #include "engine/Ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -23,6 +24,24 @@ bool Canvas::ScreenPointToLocalPoint(const Node* rect, Vec2 screenPoint, Vec2& l
 
 Vec2 Canvas::LocalPointToScreen(const Node* rect, Vec2 localPoint) {
     return rect ? rect->WorldMatrix().Apply(localPoint) : localPoint;
+}
+
+float Canvas::ScaleFactor(const ScreenInfo& screen, float match) {
+    if (screen.width <= 0 || screen.height <= 0) return 1.0f;
+    const float t = std::isfinite(match) ? Clamp01(match) : 0.0f;
+    const float logWidth = std::log2(float(screen.width) / REFERENCE_WIDTH);
+    const float logHeight = std::log2(float(screen.height) / REFERENCE_HEIGHT);
+    return std::exp2(Lerp(logWidth, logHeight, t));
+}
+
+Vec2 Canvas::PixelToCanvas(Vec2 pixel, const ScreenInfo& screen, float match) {
+    const float scale = ScaleFactor(screen, match);
+    return {(pixel.x - float(screen.width) * 0.5f) / scale, (float(screen.height) * 0.5f - pixel.y) / scale};
+}
+
+Vec2 Canvas::CanvasToPixel(Vec2 canvasPoint, const ScreenInfo& screen, float match) {
+    const float scale = ScaleFactor(screen, match);
+    return {canvasPoint.x * scale + float(screen.width) * 0.5f, float(screen.height) * 0.5f - canvasPoint.y * scale};
 }
 
 // --- Listeners ---

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Node;
+struct ScreenInfo;
 
 // The root of a UI tree. Its node spans the reference resolution centred on the origin; roots are
 // drawn by ascending sortingOrder (ties by creation order).
@@ -32,6 +33,12 @@ public:
     static bool ScreenPointToLocalPoint(const Node* rect, Vec2 screenPoint, Vec2& localPoint);
     // Converts a node-local point into screen (canvas) coordinates.
     static Vec2 LocalPointToScreen(const Node* rect, Vec2 localPoint);
+    // Screen pixels per canvas unit for a screen, blending the width and height ratios to the
+    // reference resolution geometrically by `match` (0 = width, 1 = height), as canvas scalers do.
+    static float ScaleFactor(const ScreenInfo& screen, float match);
+    // A screen pixel (origin top left, y down) to canvas coordinates (origin centre, y up), and back.
+    static Vec2 PixelToCanvas(Vec2 pixel, const ScreenInfo& screen, float match);
+    static Vec2 CanvasToPixel(Vec2 canvasPoint, const ScreenInfo& screen, float match);
 };
 
 // Something drawn: colour with alpha and a raycast flag.

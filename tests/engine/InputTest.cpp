@@ -238,6 +238,29 @@ TEST_F(InputTest, EventsQueuedBetweenFramesAreRoutedInOrderAtTheNextFrame) {
     EXPECT_EQ(clicks, (Journal{"a"}));
 }
 
+TEST_F(InputTest, CanvasConvertsBetweenScreenPixelsAndCanvasPoints) {
+    struct Case {
+        const char* what;
+        engine::ScreenInfo screen;
+        float match;
+        Vec2 pixel, canvasPoint;
+    };
+    const Case cases[] = {
+        {"reference screen, centre", {1080, 1920, 160}, 0, {540, 960}, {0, 0}},
+        {"reference screen, top left", {1080, 1920, 160}, 0, {0, 0}, {-540, 960}},
+        {"half size", {540, 960, 160}, 0, {0, 960}, {-540, -960}},
+        {"tall phone matching height", {1080, 2400, 160}, 1, {0, 0}, {-432, 960}},
+        {"tall phone matching width", {1080, 2400, 160}, 0, {0, 0}, {-540, 1200}},
+        {"wide screen halfway", {1920, 1080, 160}, 0.5f, {1920, 1080}, {960, -540}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectNear(engine::Canvas::PixelToCanvas(c.pixel, c.screen, c.match), c.canvasPoint, 0.01f);
+        ExpectNear(engine::Canvas::CanvasToPixel(c.canvasPoint, c.screen, c.match), c.pixel, 0.01f);
+    }
+    EXPECT_FLOAT_EQ(engine::Canvas::ScaleFactor({0, 0, 0}, 0), 1.0f) << "no screen yet";
+}
+
 TEST_F(InputTest, CanvasConvertsBetweenCanvasAndLocalPoints) {
     Node* n = Box(canvas, "n", {100, 50}, {10, 10});
     n->localScale = {2, 2, 1};
