@@ -104,7 +104,7 @@ void Engine::RunUpdates(bool late) {
     if (late) {
         for (size_t i = 0; i < count; ++i) {
             Component* c = live[i];
-            if (c && c->started && c->enableCalled && !c->IsDestroyPending()) c->LateUpdate();
+            if (c && c->started && c->enableCalled && !c->IsDestroyPending()) log::Guarded("LateUpdate", [c] { c->LateUpdate(); });
         }
         return;
     }
@@ -114,11 +114,11 @@ void Engine::RunUpdates(bool late) {
         Component* c = live[i];
         if (!c || c->started || !c->enableCalled || c->IsDestroyPending()) continue;
         c->started = true;
-        c->Start();
+        log::Guarded("Start", [c] { c->Start(); });
     }
     for (size_t i = 0; i < count; ++i) {
         Component* c = live[i];
-        if (c && c->started && c->enableCalled && !c->IsDestroyPending()) c->Update();
+        if (c && c->started && c->enableCalled && !c->IsDestroyPending()) log::Guarded("Update", [c] { c->Update(); });
     }
 }
 
@@ -150,12 +150,13 @@ void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
         if (c && c->enableCalled) snapshot.emplace_back(c);
     }
     for (auto& ref : snapshot) {
-        if (Component* c = ref.Get(); c && c->enableCalled) fn(*c);
+        if (Component* c = ref.Get(); c && c->enableCalled) log::Guarded("application event", [&] { fn(*c); });
     }
 }
 
 void Engine::SendApplicationPause(bool paused) {
     ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+    if (paused) settings_.Save();  // a paused app may be killed without another frame
 }
 void Engine::SendApplicationFocus(bool focused) {
     ForEachLiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
@@ -225,10 +226,10 @@ void Engine::FlushDestroys() {
             if (!c) continue;
             if (c->enableCalled) {
                 c->enableCalled = false;
-                c->OnDisable();
+                log::Guarded("OnDisable", [c] { c->OnDisable(); });
             }
             ++c->hostEpoch;
-            if (c->awoken) c->OnDestroy();
+            if (c->awoken) log::Guarded("OnDestroy", [c] { c->OnDestroy(); });
             UnregisterComponent(c);
             c->lifetime->alive = false;
             Node* owner = c->node;
@@ -254,13 +255,13 @@ void Engine::DestroyNow(Node* node) {
             ++c->hostEpoch;
             if (c->enableCalled) {
                 c->enableCalled = false;
-                c->OnDisable();
+                log::Guarded("OnDisable", [&c] { c->OnDisable(); });
             }
         }
     }
     for (Node* n : subtree) {
         for (auto& c : n->components) {
-            if (c->awoken && c->lifetime->alive) c->OnDestroy();
+            if (c->awoken && c->lifetime->alive) log::Guarded("OnDestroy", [&c] { c->OnDestroy(); });
             UnregisterComponent(c.get());
             c->lifetime->alive = false;
         }
@@ -357,8 +358,8 @@ void Engine::DoLoadScene() {
     }
     FlushDestroys();
     activeScene = name;
-    for (auto& hook : onSceneLoaded) hook(name);
-    scenes[name]();
+    for (auto& hook : onSceneLoaded) log::Guarded("scene hook", [&] { hook(name); });
+    log::Guarded("scene builder", [&] { scenes[name](); });
 }
 
 // --- drawing ---

@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Ui.h"
 
 namespace engine {
@@ -61,7 +62,7 @@ Node* Input::Raycast(Vec2 canvasPosition) const {
 void Input::Dispatch() {
     routing.swap(queue);
     queue.clear();
-    for (const auto& q : routing) Route(q);
+    for (const auto& q : routing) log::Guarded("pointer handler", [&] { Route(q); });
     routing.clear();
 }
 

@@ -175,17 +175,17 @@ void Node::RefreshActivation() {
                 if (!c->awoken) {
                     c->awoken = true;
                     Engine::Get().RegisterComponent(c);
-                    c->Awake();
+                    log::Guarded("Awake", [c] { c->Awake(); });
                 }
                 if (c->enabled && !c->enableCalled && n->activeInHierarchy && ref) {
                     c->enableCalled = true;
-                    c->OnEnable();
+                    log::Guarded("OnEnable", [c] { c->OnEnable(); });
                 }
             } else {
                 ++c->hostEpoch;
                 if (c->enableCalled) {
                     c->enableCalled = false;
-                    c->OnDisable();
+                    log::Guarded("OnDisable", [c] { c->OnDisable(); });
                 }
             }
         }
@@ -199,10 +199,10 @@ void Node::AttachComponent(std::unique_ptr<Component> component) {
     if (activeInHierarchy) {
         c->awoken = true;
         Engine::Get().RegisterComponent(c);
-        c->Awake();
+        log::Guarded("Awake", [c] { c->Awake(); });
         if (c->enabled && !c->enableCalled && activeInHierarchy) {
             c->enableCalled = true;
-            c->OnEnable();
+            log::Guarded("OnEnable", [c] { c->OnEnable(); });
         }
     }
 }
@@ -316,10 +316,10 @@ void Component::SetEnabled(bool value) {
     if (!node || !awoken || !node->activeInHierarchy) return;
     if (value && !enableCalled) {
         enableCalled = true;
-        OnEnable();
+        log::Guarded("OnEnable", [this] { OnEnable(); });
     } else if (!value && enableCalled) {
         enableCalled = false;
-        OnDisable();
+        log::Guarded("OnDisable", [this] { OnDisable(); });
     }
 }
 

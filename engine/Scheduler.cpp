@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -90,7 +91,7 @@ void Scheduler::RunDue(double gameTime, double realTime, long frame) {
         if (frame <= t.frameScheduled || now + TIME_EPSILON < t.due) continue;
         auto run = std::move(t.run);
         t.run = nullptr;
-        run();
+        log::Guarded("timed task", run);
     }
     iterating = false;
     Merge();
@@ -107,7 +108,7 @@ void Scheduler::RunEndOfFrame(long) {
         }
         auto run = std::move(t.run);
         t.run = nullptr;
-        run();
+        log::Guarded("timed task", run);
     }
     iterating = false;
     Merge();

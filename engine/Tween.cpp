@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -478,7 +480,9 @@ void TweenManager::Update(float dt, float unscaledDt) {
     size_t kept = 0;
     for (size_t i = 0; i < live.size(); ++i) {
         Tween* t = live[i].get();
-        const bool alive = !t->nested && t->Advance(t->timeIndependent ? unscaledDt : dt);
+        bool alive = false;  // a tween whose callback throws is killed; the list stays whole
+        if (!log::Guarded("tween", [&] { alive = !t->nested && t->Advance(t->timeIndependent ? unscaledDt : dt); }))
+            t->killed = true;
         if (alive) {
             if (kept != i) live[kept] = std::move(live[i]);
             ++kept;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ void Listeners::Clear() { callbacks.clear(); }
 void Listeners::Invoke() {
     const auto snapshot = callbacks;  // a callback may add or remove listeners
     for (const auto& [id, callback] : snapshot) {
-        if (callback) callback();
+        if (callback) log::Guarded("listener", callback);  // one failing listener does not silence the rest
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Resources.h"
+#include "engine/Tweens.h"
 #include "EngineTestSupport.h"
 
 using namespace enginetest;
@@ -236,4 +237,48 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheTreeButKeepsSurvivors) {
     EXPECT_EQ(E().ActiveScene(), "Two");
     E().LoadScene("NoSuchScene");
     EXPECT_FALSE(E().SceneLoadPending());
+}
+
+// --- faults in game code ---
+
+TEST_F(LifecycleTest, AThrowingHookOrCallbackDoesNotStopTheFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Engine&, Node*)> arm;
+    };
+    const Case cases[] = {
+        {"Update", [](engine::Engine&, Node* n) {
+             n->AddComponent<Hooked>()->onUpdate = [](Hooked&) { throw std::runtime_error("update"); };
+         }},
+        {"Start", [](engine::Engine&, Node* n) {
+             n->AddComponent<Hooked>()->onStart = [](Hooked&) { throw std::runtime_error("start"); };
+         }},
+        {"timed task", [](engine::Engine& e, Node* n) {
+             e.scheduler().RunAfter(n->AddComponent<Hooked>(), 0, [] { throw 42; });
+         }},
+        {"tween completion", [](engine::Engine&, Node* n) {
+             engine::tween::MoveAnchored(n, {1, 0}, 0.01f)->OnComplete([] { throw std::runtime_error("tween"); });
+         }},
+        {"OnDestroy", [](engine::Engine& e, Node* n) {
+             n->AddComponent<Hooked>()->onDestroy = [](Hooked&) { throw std::runtime_error("destroy"); };
+             e.Destroy(n);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        Node* faulty = Root("faulty");
+        Root("healthy")->AddComponent<Recorder>(&journal, "ok");
+        float moved = 0;
+        engine::tween::FloatTo(&moved, 1, 0.5f);
+        testing::internal::CaptureStderr();
+        c.arm(E(), faulty);
+        Frames(3);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("exception in"), std::string::npos) << "the fault is reported";
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "ok:Update"), 3) << "other components go on";
+        EXPECT_GT(moved, 0.0f) << "other tweens go on";
+        E().tweens().KillAll();
+        for (Node* root : E().RootsInDrawOrder()) E().DestroyImmediate(root);
+    }
 }
