@@ -44,4 +44,5 @@ private:
     void SetVideoReady(bool ready);
     void DelayCoinAnim(int coinsLeft);
     ButtonWiring wiring;
+    int moneyListener = 0;
 };

@@ -14,7 +14,8 @@
 // becomes active. ShowPanel makes one under the scene's "Canvas".
 class TipPanel : public engine::Component {
 public:
-    static constexpr const char* TEMPLATE = "Dialog/TipPanel";
+    static constexpr const char* MAIN_GAME_TEMPLATE = "Dialog/TipPanel";
+    static constexpr const char* CHALLENGE_TEMPLATE = "Dialog/ChallengeTipPanel";
     static constexpr const char* CHALLENGE_TIP = "It costs 60 gold pieces to hint.";
     static constexpr const char* MAIN_GAME_TIP = "It costs 60 gold pieces to reset three blocks.";
     static constexpr float SCALE_SECONDS = 0.2f;
