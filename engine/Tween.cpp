@@ -477,18 +477,16 @@ void TweenManager::Add(TweenPtr tween) {
 
 void TweenManager::Update(float dt, float unscaledDt) {
     updating = true;
-    size_t kept = 0;
+    // Callbacks may walk the list (KillTweensOf, IsTweening): it stays whole until the pass is over.
     for (size_t i = 0; i < live.size(); ++i) {
         Tween* t = live[i].get();
-        bool alive = false;  // a tween whose callback throws is killed; the list stays whole
+        bool alive = false;  // a tween whose callback throws is killed
         if (!log::Guarded("tween", [&] { alive = !t->nested && t->Advance(t->timeIndependent ? unscaledDt : dt); }))
             t->killed = true;
-        if (alive) {
-            if (kept != i) live[kept] = std::move(live[i]);
-            ++kept;
-        }
+        if (!alive && !t->nested) t->killed = true;
     }
-    live.resize(kept);
+    live.erase(std::remove_if(live.begin(), live.end(), [](const TweenPtr& t) { return t->killed || t->nested; }),
+               live.end());
     updating = false;
     for (auto& t : pending) {
         if (!t->killed && !t->nested) live.push_back(std::move(t));
