@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class Resources;
+}
+
+namespace game::scenes {
+
+// The promotion tile's template "Norvale/MoregameItemSmall": a square icon that is also the tile's
+// button, with a small close button on its corner. Registered from game::RegisterGame.
+void RegisterMoregameTile(engine::Resources& resources);
+
+}  // namespace game::scenes
