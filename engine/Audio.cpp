@@ -11,7 +11,15 @@ IAudioDevice* Device() { return Engine::Exists() ? Engine::Get().platform().audi
 }  // namespace
 
 void AudioSource::Awake() {
-    if (IAudioDevice* d = Device()) voice = d->CreateVoice();
+    IAudioDevice* d = Device();
+    if (!d) return;
+    voice = d->CreateVoice();
+    if (voice >= 0 && ignoreListenerVolume) d->SetIgnoreListenerVolume(voice, true);
+}
+
+void AudioSource::SetIgnoreListenerVolume(bool ignore) {
+    ignoreListenerVolume = ignore;
+    if (IAudioDevice* d = Device(); d && voice >= 0) d->SetIgnoreListenerVolume(voice, ignore);
 }
 
 void AudioSource::OnEnable() {
@@ -67,7 +75,9 @@ bool AudioSource::IsPlaying() const {
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     IAudioDevice* d = Device();
     if (!d || !oneShot || mute) return;
-    d->PlayOneShot(*oneShot, std::clamp(volume * volumeScale, 0.0f, 1.0f));
+    const float level = std::clamp(volume * volumeScale, 0.0f, 1.0f);
+    if (voice >= 0) d->PlayOneShotOnVoice(voice, *oneShot, level);
+    else d->PlayOneShot(*oneShot, level);
 }
 
 }  // namespace engine

@@ -37,8 +37,12 @@ public:
     void Pause();
     void UnPause();
     bool IsPlaying() const;
-    // Plays a clip once over whatever this source plays, at volume × volumeScale.
+    // Plays a clip once over whatever this source plays, at volume × volumeScale; Stop and Pause
+    // of this source reach it too.
     void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.0f);
+    // A source that ignores the listener's volume (SetMasterVolume) keeps its own level.
+    bool IgnoreListenerVolume() const { return ignoreListenerVolume; }
+    void SetIgnoreListenerVolume(bool ignore);
 
     void Awake() override;
     void OnEnable() override;
@@ -51,6 +55,7 @@ private:
     float volume = 1.0f;
     bool mute = false;
     bool paused = false;
+    bool ignoreListenerVolume = false;
 };
 
 }  // namespace engine

@@ -48,8 +48,19 @@ public:
     virtual bool IsPlaying(int voice) const = 0;
     // Fire and forget: the clip plays once on a free channel.
     virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
-    // The listener's volume, over everything.
+    // A one-shot that belongs to a voice: stopping or pausing the voice stops or pauses it too.
+    // Devices without that notion play it as a free one-shot.
+    virtual void PlayOneShotOnVoice(int voice, const AudioClip& clip, float volume) {
+        (void)voice;
+        PlayOneShot(clip, volume);
+    }
+    // The listener's volume, over everything except voices that ignore it.
     virtual void SetMasterVolume(float volume) = 0;
+    // Music voices ignore the listener's volume, so muting sounds leaves the music audible.
+    virtual void SetIgnoreListenerVolume(int voice, bool ignore) {
+        (void)voice;
+        (void)ignore;
+    }
 };
 
 struct HttpResponse {

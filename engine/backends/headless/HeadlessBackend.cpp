@@ -15,7 +15,7 @@ void RecordingAudio::DestroyVoice(int voice) { voices.erase(voice); }
 void RecordingAudio::Play(int voice, const AudioClip& clip, bool loop, float volume) {
     auto it = voices.find(voice);
     if (it == voices.end()) return;
-    it->second = Voice{clip.name, true, loop, false, volume};
+    it->second = Voice{clip.name, true, loop, false, volume, it->second.ignoreListenerVolume};
     played.push_back(clip.name);
     history.push_back(clip.name);
 }
@@ -30,6 +30,10 @@ void RecordingAudio::SetPaused(int voice, bool paused) {
 
 void RecordingAudio::SetVolume(int voice, float volume) {
     if (auto it = voices.find(voice); it != voices.end()) it->second.volume = volume;
+}
+
+void RecordingAudio::SetIgnoreListenerVolume(int voice, bool ignore) {
+    if (auto it = voices.find(voice); it != voices.end()) it->second.ignoreListenerVolume = ignore;
 }
 
 bool RecordingAudio::IsPlaying(int voice) const {

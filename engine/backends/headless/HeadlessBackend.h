@@ -38,6 +38,7 @@ public:
     bool IsPlaying(int voice) const override;
     void PlayOneShot(const AudioClip& clip, float volume) override;
     void SetMasterVolume(float volume) override { masterVolume = volume; }
+    void SetIgnoreListenerVolume(int voice, bool ignore) override;
 
     // Names of clips started (voices and one-shots) since the last call, in order.
     std::vector<std::string> TakePlayed();
@@ -49,6 +50,7 @@ public:
         bool loop = false;
         bool paused = false;
         float volume = 1.0f;
+        bool ignoreListenerVolume = false;
     };
     const std::map<int, Voice>& Voices() const { return voices; }
     float masterVolume = 1.0f;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Platform.h"
+
+struct Mix_Chunk;
+
+// The desktop audio device on SDL2_mixer: each voice owns one reserved mixer channel (a looping
+// voice is a looping channel), one-shots take the free channels. The desktop runner constructs it
+// and calls Open once; with no sound card it falls back to SDL's dummy driver, and if even that
+// fails every call plays nothing, so the game always starts.
+namespace engine::sdl {
+
+class SdlAudio : public IAudioDevice {
+public:
+    struct Options {
+        int frequency = 44100;
+        int channels = 2;        // output channels (stereo)
+        int bufferFrames = 1024;  // mixer latency: about 23 ms at 44.1 kHz
+        int voices = 16;          // reserved channels for sources
+        int oneShotChannels = 24;  // overlapping fire-and-forget sounds
+    };
+
+    SdlAudio() = default;
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Starts SDL's audio subsystem and the mixer, falling back to the dummy driver. False only when
+    // no driver at all could be opened; the device then stays silent.
+    bool Open(const Options& options);
+    bool Open() { return Open(Options{}); }
+    // Stops everything and frees the mixer; Open may be called again.
+    void Close();
+    bool IsOpen() const { return open; }
+    // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...), empty when closed.
+    const std::string& DriverName() const { return driver; }
+    // Converted clips held for reuse (one per distinct clip played).
+    size_t CachedChunks() const { return chunks.size(); }
+
+    int CreateVoice() override;
+    void DestroyVoice(int voice) override;
+    void Play(int voice, const AudioClip& clip, bool loop, float volume) override;
+    void Stop(int voice) override;
+    void SetPaused(int voice, bool paused) override;
+    void SetVolume(int voice, float volume) override;
+    bool IsPlaying(int voice) const override;
+    void PlayOneShot(const AudioClip& clip, float volume) override;
+    void PlayOneShotOnVoice(int voice, const AudioClip& clip, float volume) override;
+    void SetMasterVolume(float volume) override;
+    void SetIgnoreListenerVolume(int voice, bool ignore) override;
+
+    // A clip as a RIFF WAVE file image (16-bit PCM): what the mixer loads, and what tools write out.
+    static std::vector<uint8_t> EncodeWav(const AudioClip& clip);
+
+private:
+    struct Voice {
+        int channel = -1;
+        float volume = 1.0f;
+        bool ignoreListener = false;
+        bool paused = false;
+    };
+    // Identity of a clip's sample data: the same clip always maps to one chunk. The fingerprint
+    // keeps a clip freed and replaced at the same address from reusing the old chunk.
+    struct ClipKey {
+        const void* data;
+        size_t count;
+        int rate;
+        int channels;
+        uint64_t fingerprint;
+        auto operator<=>(const ClipKey&) const = default;
+    };
+
+    bool OpenWithCurrentDriver(const Options& options);
+    Mix_Chunk* ChunkFor(const AudioClip& clip);
+    int PlayOnFreeChannel(const AudioClip& clip, float volume);
+    void ApplyChannelVolume(int channel, float volume, bool ignoreListener) const;
+    Voice* FindVoice(int voice);
+    const Voice* FindVoice(int voice) const;
+
+    bool open = false;
+    bool subsystemStarted = false;
+    std::string driver;
+    int voiceChannels = 0;
+    int totalChannels = 0;
+    float masterVolume = 1.0f;
+    std::map<int, Voice> voices;       // voice id (its channel) to state
+    std::map<int, int> oneShotOwner;   // one-shot channel to the voice it belongs to
+    std::map<int, float> oneShotLevel;  // one-shot channel to its own volume
+    std::map<ClipKey, Mix_Chunk*> chunks;
+};
+
+}  // namespace engine::sdl
