@@ -24,6 +24,9 @@ const std::map<std::string, std::string> ALIASES = {
     {"guide_press_marker", "guide_press"},
     {"pill_dark", "label_panel"},
     {"button_pill", "button_wood"},
+    {"coin_bar", "label_panel"},
+    {"home_background", "background"},
+    {"slider_back", "slider_track"},
 };
 
 engine::SpritePtr ToSprite(PaintedSprite painted) {

@@ -216,6 +216,10 @@ void PaintActionIcons(SpriteList& out) {
     }
     out.push_back(Glyph("icon_star", [&star](float x, float y) { return Polygon(x, y, star.data(), star.size()); }));
     out.push_back(Glyph("icon_play", [](float x, float y) { return Polygon(x, y, {{40, 26}, {100, 64}, {40, 102}}); }));
+    // A ring with a gap and a bead: turned by its image node while something loads.
+    out.push_back(Glyph("icon_loading", [](float x, float y) {
+        return Union(Arc(x, y, 64, 64, 40, 12, 0.4f, 5.6f), Circle(x, y, 64 + 40 * std::cos(0.0f), 64, 9));
+    }));
     out.push_back(Glyph("icon_plus", [](float x, float y) {
         return Union(Capsule(x, y, 64, 30, 64, 98, 11), Capsule(x, y, 30, 64, 98, 64, 11));
     }));

@@ -19,7 +19,7 @@ PaintedSprite Planks(const WoodGrain& grain, const std::string& name, int w, int
         // Each plank its own cut of the grain and a slightly different tone.
         const float tone = 1.0f + 0.06f * float((index * 7) % 5 - 2) / 2.0f;
         const float gx = vertical ? y * 1.4f : x * 1.4f, gy = (vertical ? x : y) * 1.4f + float(index) * 71.0f;
-        Rgba c = Shade(grain.Wood(base, gx + float(index) * 113.0f, gy, 1.1f), tone);
+        Rgba c = Shade(grain.Wood(base, gx + float(index) * 113.0f, gy, 0.75f), tone);
         // Dark seams with a lit lip above each.
         const float seam = std::min(inPlank, across - inPlank);
         if (seam < 1.2f) c = Shade(c, 0.45f + 0.3f * seam);
@@ -101,6 +101,25 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
         face.grainScale = 0.7f;
         BevelBox(r, &grain, h, h - 1, h - 22, h - 24, face);
         out.push_back({"dialog_panel", r.ToBitmap(), 60.0f, 0.5f});
+    }
+    // The home screen's sign: a broad board of honey wood pinned with two pegs.
+    {
+        Raster r(240, 160);
+        BoxShadow(r, 120, 84, 114, 72, 28, 6, Hex(0x1A0C04, 0.5f));
+        BevelStyle board;
+        board.base = Hex(0xC07838);
+        board.radius = 28;
+        board.bevel = 14;
+        board.light = 0.42f;
+        board.topGlow = 0.12f;
+        board.grainScale = 0.8f;
+        board.grainX = 20;
+        BevelBox(r, &grain, 120, 78, 114, 72, board);
+        for (float px : {34.0f, 206.0f}) {
+            r.Fill(px - 10, 14, px + 10, 34, [px](float x, float y) { return Circle(x, y, px, 24, 7); },
+                   [](float x, float y, float) { return Mix(Hex(0xE8D2A8), Hex(0x6A4426), std::clamp((x + y) / 60.0f - 0.3f, 0.0f, 1.0f)); });
+        }
+        out.push_back({"title_sign", r.ToBitmap(), 56.0f, 1.0f});
     }
     // The title banner across a panel's top.
     {

@@ -78,23 +78,26 @@ PaintedSprite Board(const WoodGrain& grain, const std::string& name, int cells, 
     inner.recessed = true;
     inner.outline = 0.3f;
     BevelBox(r, nullptr, half, half, well, well, inner);
-    // Four cuts of a slot (two tones, two grains), painted once and laid like tiles.
+    // Eight cuts of a slot (two tones, four grains), painted once and laid like tiles.
+    constexpr int VARIANTS = 8;
     const int slotSize = int(std::ceil(cell)) + 2;
     std::vector<Raster> slots;
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < VARIANTS; ++variant) {
         Raster slot(slotSize, slotSize);
         BevelStyle style;
-        style.base = variant % 2 == 0 ? Hex(0x8A5A36) : Hex(0x81522F);
+        style.base = variant % 2 == 0 ? Hex(0x93613A) : Hex(0x8A5934);
         style.radius = cell * 0.12f;
-        style.bevel = cell * 0.14f;
-        style.light = 0.38f;
+        style.bevel = cell * 0.16f;
+        style.light = 0.42f;
         style.recessed = true;
-        style.outline = 0.15f;
+        style.outline = 0.2f;
         style.topGlow = 0.0f;
-        style.contrast = 0.6f;
-        style.grainScale = 1.6f;
-        style.grainX = float(variant * 53);
-        style.grainY = float(variant * 29);
+        style.contrast = 0.3f;
+        style.grainScale = 1.3f;
+        style.vertical = variant % 2 == 1;  // neighbours cross their grain, like parquet
+        // Offsets that are not whole ring periods, so no two cuts show the same figure.
+        style.grainX = float(variant * 97);
+        style.grainY = float(variant * 11);
         const float c = float(slotSize) * 0.5f;
         BevelBox(slot, &grain, c, c, cell * 0.5f - 1.0f, cell * 0.5f - 1.0f, style);
         slots.push_back(std::move(slot));
@@ -102,7 +105,7 @@ PaintedSprite Board(const WoodGrain& grain, const std::string& name, int cells, 
     for (int row = 0; row < cells; ++row) {
         for (int column = 0; column < cells; ++column) {
             const float cx = border + (float(column) + 0.5f) * cell, cy = border + (float(row) + 0.5f) * cell;
-            const int variant = ((row + column) % 2) + 2 * ((row * 3 + column * 5) % 7 < 3 ? 1 : 0);
+            const int variant = ((row + column) % 2) + 2 * ((row * 5 + column * 3) % 4);
             r.Draw(slots[size_t(variant)], int(std::lround(cx - float(slotSize) * 0.5f)),
                    int(std::lround(cy - float(slotSize) * 0.5f)));
         }
@@ -192,45 +195,51 @@ void PaintBoardCells(const WoodGrain& grain, SpriteList& out) {
 }
 
 void PaintTrayTiles(const WoodGrain& grain, SpriteList& out) {
-    // A waiting piece stands on a low plinth of dark wood, one tile a block; the ends of a row are
-    // rounded, so a row of tiles reads as one slab with a lit top and a shaded front.
+    // In the tray a piece shows as natural wood, one small block a cell with its front edge
+    // visible below its top; a row's outer ends are rounder, so each row reads as one piece.
     struct Variant {
         const char* name;
         bool roundLeft, roundRight;
-    } variants[] = {{"tile_left", true, false},
-                    {"tile_right", false, true},
-                    {"tile_mid", false, false},
-                    {"tile_mid_left", true, false},
-                    {"tile_mid_right", false, true}};
+        float grainX;
+    } variants[] = {{"tile_left", true, false, 0},
+                    {"tile_right", false, true, 70},
+                    {"tile_mid", false, false, 140},
+                    {"tile_mid_left", true, false, 35},
+                    {"tile_mid_right", false, true, 105}};
     const int size = 96;
+    const float s = float(size), front = 14.0f;
     for (const Variant& v : variants) {
         Raster r(size, size);
-        const float s = float(size), radius = 18.0f, top = s * 0.58f;
-        // Extend the slab past a square edge so neighbouring tiles meet without a seam.
-        const float left = v.roundLeft ? 3.0f : -radius, right = v.roundRight ? s - 3.0f : s + radius;
+        const float left = v.roundLeft ? 3.0f : 1.0f, right = v.roundRight ? s - 3.0f : s - 1.0f;
         const float cx = (left + right) * 0.5f, hw = (right - left) * 0.5f;
-        BevelStyle front;
-        front.base = Hex(0x4E2E18);
-        front.radius = radius;
-        front.bevel = 6;
-        front.light = 0.3f;
-        front.topGlow = 0.0f;
-        front.grainScale = 1.5f;
-        BevelBox(r, &grain, cx, (top + s - 2) * 0.5f, hw, (s - 2 - top) * 0.5f, front);
-        BevelStyle face;
-        face.base = Hex(0x8E5C35);
-        face.radius = radius;
-        face.bevel = 8;
-        face.light = 0.35f;
-        face.grainScale = 1.5f;
-        face.grainX = 30;
-        BevelBox(r, &grain, cx, top - 4, hw, 24, face);
+        const float radius = (v.roundLeft || v.roundRight) ? 16.0f : 9.0f;
+        BevelStyle edge;
+        edge.base = Hex(0x8A5630);
+        edge.radius = radius;
+        edge.bevel = 5;
+        edge.light = 0.25f;
+        edge.topGlow = 0.0f;
+        edge.grainX = v.grainX;
+        BevelBox(r, &grain, cx, s * 0.5f + 1.0f, hw, s * 0.5f - 3.0f, edge);
+        BevelStyle top;
+        top.base = Hex(0xDDA96C);
+        top.radius = radius;
+        top.bevel = 10;
+        top.light = 0.4f;
+        top.topGlow = 0.08f;
+        top.grainX = v.grainX + 17.0f;
+        top.grainY = 40.0f;
+        BevelBox(r, &grain, cx, (s - front) * 0.5f, hw, (s - front) * 0.5f - 3.0f, top);
         out.push_back({v.name, r.ToBitmap()});
     }
+    // The shade a row's end casts on the tray beside it: strongest against the tile, gone halfway.
     for (bool left : {true, false}) {
         Raster shadow(size, size);
-        shadow.Shadow(0, 0, float(size), float(size), 14.0f, Hex(0x1A0C04, 0.55f), [&](float x, float y) {
-            return RoundBox(x, y, left ? float(size) * 0.75f : float(size) * 0.25f, float(size) * 0.7f, 26, 14, 12);
+        shadow.Fill(0, 0, s, s, [](float, float) { return -1.0f; }, [&](float x, float y, float) {
+            const float along = left ? (s - x) / s : x / s;
+            const float fade = 1.0f - Smooth(0.0f, 0.55f, along);
+            const float band = Smooth(s * 0.35f, s * 0.6f, y) * (1.0f - Smooth(s * 0.85f, s, y));
+            return Hex(0x1A0C04, 0.35f * fade * band);
         });
         out.push_back({left ? "tile_shadow_left" : "tile_shadow_right", shadow.ToBitmap()});
     }

@@ -137,27 +137,55 @@ void SdlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
         if (q.color.a <= 0.0f) continue;
         SDL_Texture* texture = nullptr;
         bool opaque = false;
+        int texWidth = 0, texHeight = 0;
         if (q.bitmap) {
             CachedTexture* entry = TextureFor(*q.bitmap);
             if (!entry) continue;
             texture = entry->texture;
             opaque = entry->opaque;
+            texWidth = entry->width;
+            texHeight = entry->height;
         } else {
             opaque = true;
         }
         const bool blend = !(opaque && q.color.a >= 1.0f);
+        const SDL_Color color{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+        const Vec2* c = q.corners;
+        // Upright rectangles are copied: exact filtering with no seam, and the software renderer's
+        // fastest path. Turned or mirrored ones go through the triangle batch.
+        if (c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x && c[0].x < c[1].x &&
+            c[0].y < c[3].y) {
+            FlushBatch(batchTexture, batchBlend);
+            batchTexture = nullptr;
+            const SDL_FRect dst{originX + c[0].x * scale, originY - c[3].y * scale, (c[1].x - c[0].x) * scale,
+                                (c[3].y - c[0].y) * scale};
+            const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+            if (!texture) {
+                SDL_SetRenderDrawBlendMode(renderer, mode);
+                SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+                SDL_RenderFillRectF(renderer, &dst);
+                continue;
+            }
+            const int sx = int(std::lround(q.uvMin.x * float(texWidth))), sy = int(std::lround(q.uvMin.y * float(texHeight)));
+            const SDL_Rect src{sx, sy, std::max(1, int(std::lround(q.uvMax.x * float(texWidth))) - sx),
+                               std::max(1, int(std::lround(q.uvMax.y * float(texHeight))) - sy)};
+            SDL_SetTextureBlendMode(texture, mode);
+            SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(texture, color.a);
+            SDL_RenderCopyF(renderer, texture, &src, &dst);
+            continue;
+        }
         if (texture != batchTexture || blend != batchBlend) {
             FlushBatch(batchTexture, batchBlend);
             batchTexture = texture;
             batchBlend = blend;
         }
-        const SDL_Color color{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
         // Corners bottom-left, bottom-right, top-right, top-left; v grows downwards.
         const SDL_FPoint uv[4] = {{q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y},
                                   {q.uvMin.x, q.uvMin.y}};
         const int base = int(batchVertices.size());
         for (int i = 0; i < 4; ++i) {
-            const SDL_FPoint p{originX + q.corners[i].x * scale, originY - q.corners[i].y * scale};
+            const SDL_FPoint p{originX + c[i].x * scale, originY - c[i].y * scale};
             batchVertices.push_back(SDL_Vertex{p, color, uv[i]});
         }
         for (int i : {0, 1, 2, 0, 2, 3}) batchIndices.push_back(base + i);
@@ -168,8 +196,14 @@ void SdlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
 void SdlRenderer::FlushBatch(SDL_Texture* texture, bool blend) {
     if (batchVertices.empty()) return;
     const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-    if (texture) SDL_SetTextureBlendMode(texture, mode);
-    else SDL_SetRenderDrawBlendMode(renderer, mode);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, mode);
+        // Vertex colours tint the batch; the copy path's tint must not linger on the texture.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, mode);
+    }
     SDL_RenderGeometry(renderer, texture, batchVertices.data(), int(batchVertices.size()), batchIndices.data(),
                        int(batchIndices.size()));
     batchVertices.clear();
