@@ -6,7 +6,11 @@
 // The addresses and switches of the outside web services (spreadsheet, store page, geolocation)
 // and the cross-promotion settings, read once from "network.json" in the data directory. The
 // built-in defaults name no service, so a default install makes no request. Read by CrossManager,
-// MoregameItemUi and CheckIPInternet.
+// MoregameItemUi and CheckIPInternet. The file, every key optional:
+//   {"spreadsheetUrl": "https://sheets.example", "storeUrl": "https://store.example",
+//    "geolocationUrl": "http://geo.example",
+//    "crossPromotion": {"sheetId": "...", "gridId": "0", "checkCondition": true, "conditionKey": "..."}}
+// A known key of the wrong type, or an address that is not plain http(s), voids the whole file.
 class NetworkConfig {
 public:
     static constexpr const char* FILE_NAME = "network.json";
