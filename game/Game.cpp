@@ -2,7 +2,11 @@
 
 #include "Core/Reg.h"
 #include "Core/Singleton.h"
+#include "classic/GameDataSave.h"
+#include "classic/MainGameController.h"
 #include "engine/Engine.h"
+#include "pieces/ObjectPool.h"
+#include "pieces/SpritesVars.h"
 #include "scenes/Scenes.h"
 #include "storage/KVStorage.h"
 #include "storage/UserData.h"
@@ -28,6 +32,10 @@ void ResetStatics() {
     Core::Reg::Reset();
     UserData::MoneyChengeEvt.Clear();
     KVStorage::Reset();
+    ObjectPool::ResetInstance();
+    SpritesVars::ResetInstance();
+    MainGameController::ResetStatics();
+    GameDataSave::ResetStatics();
 }
 
 }  // namespace game

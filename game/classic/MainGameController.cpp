@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/SoundConstants.h"
+#include "audio/SoundHelper.h"
 #include "classic/GameDataSave.h"
 #include "classic/GameDefine.h"
 #include "classic/WidgetData.h"
@@ -329,9 +331,7 @@ void MainGameController::EliminateLine(bool isRow, int line) {
     else fullMask.ClearColumn(line);
 }
 
-void MainGameController::PlayBlockDrop() {
-    // The audio service plays "block_drop" once it is in the tree.
-}
+void MainGameController::PlayBlockDrop() { SoundHelper::PlaySoundEffect(SoundConstants::BLOCK_DRAP); }
 
 void MainGameController::RemoveBlock(WoodyBlock* block) {
     auto it = std::find(allBlock.begin(), allBlock.end(), block);

@@ -1,0 +1,121 @@
+#include "ClassicFixture.h"
+
+#include "engine/Engine.h"
+#include "engine/Tweens.h"
+#include "engine/Ui.h"
+#include "pieces/MainGameUIController.h"
+#include "storage/UserData.h"
+
+using engine::Vec2;
+
+class ScreenTest : public ClassicFixture {
+protected:
+    MainGameUIController& Ui() { return *Game().mainGameUIController; }
+    std::vector<int> TrayIds() {
+        std::vector<int> ids;
+        for (const WoodyWidget* piece : Game().LiveWidgets()) ids.push_back(piece->id);
+        return ids;
+    }
+};
+
+TEST_F(ScreenTest, RefreshCostsSixtyCoins) {
+    struct Case {
+        int coins;
+        bool refreshed;
+        int left;
+    };
+    for (const Case& c : {Case{59, false, 59}, Case{60, true, 0}, Case{200, true, 140}}) {
+        SCOPED_TRACE(c.coins);
+        StartClassic(Record(0, {}, {{19, 0}, {19, 1}, {19, 2}}));
+        UserData::SetMoney(c.coins);
+        const auto before = Game().LiveWidgets();
+        ASSERT_TRUE(Click("refreshBtn"));
+        Step(0.6f);
+        EXPECT_EQ(UserData::Money(), c.left);
+        const auto after = Game().LiveWidgets();
+        ASSERT_EQ(after.size(), 3u);
+        EXPECT_EQ(after == before, !c.refreshed);
+        EXPECT_EQ(State()["coins"], c.left);
+    }
+}
+
+TEST_F(ScreenTest, TheCoinLabelFollowsTheWallet) {
+    StartClassic();
+    UserData::SetMoney(321);
+    const engine::Node* label = E().Find("Canvas/Stage/MainGameUI/coinBtn/coinText");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "321");
+}
+
+TEST_F(ScreenTest, DuringTheTutorialOnlyThePauseButtonActsAndItGoesHome) {
+    Launch();
+    Cmd({{"cmd", "settings"}, {"set", {{"NeedGuide", 1}, {"Money", 500}}}});
+    LoadScene("MainGame", 1.5f);
+    ASSERT_TRUE(Ui().needGuide);
+    const std::vector<int> tray = TrayIds();
+    Click("refreshBtn");
+    Click("coinBtn");
+    Step(0.6f);
+    EXPECT_EQ(TrayIds(), tray);
+    EXPECT_EQ(UserData::Money(), 500);
+    EXPECT_TRUE(State()["dialogs"].empty());
+    ASSERT_TRUE(Click("pauseButton"));
+    Step(1.5f);
+    EXPECT_EQ(State()["scene"], "Main");
+}
+
+TEST_F(ScreenTest, NewPiecesWaitThenSlideIn) {
+    StartClassic(Record(0, {}, {{1, 0}}));
+    WoodyWidget* piece = Ui().CreatNewWidget(17, 2, GameModel::Ten, 0.5f);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->posIndex, 2);
+    EXPECT_EQ(piece->node->anchoredPosition, Vec2(500, -90));  // three rows high
+    EXPECT_EQ(piece->oldPosition, Vec2(0, -90));
+    Step(0.45f);
+    EXPECT_FALSE(piece->node->ActiveSelf());
+    Step(0.1f);
+    EXPECT_TRUE(piece->node->ActiveSelf());
+    EXPECT_GT(piece->node->anchoredPosition.x, 0.0f);
+    Step(0.3f);
+    EXPECT_EQ(piece->node->anchoredPosition, Vec2(0, -90));
+}
+
+TEST_F(ScreenTest, APieceRestsByItsHeightAndComesBackThereAfterAFailedDrop) {
+    StartClassic(Record(0, {}, {{1, 0}, {17, 1}, {14, 2}}));
+    const float expected[] = {-150, -90, -30};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Piece(i)->node->anchoredPosition, Vec2(0, expected[i])) << i;
+    DragPiece(1, {0, 900});
+    Step(0.3f);
+    EXPECT_EQ(Piece(1)->node->anchoredPosition, Vec2(0, -90));
+    EXPECT_EQ(Piece(1)->node->Parent()->name, "WidgetPosition1");
+}
+
+TEST_F(ScreenTest, TheShakeStartsLateAndSettles) {
+    StartClassic();
+    engine::Node* stage = E().Find("Canvas/Stage");
+    engine::Node* trophy = Ui().trophyImage;
+    Ui().Shake(0.1f);
+    Ui().Shake(0.1f);  // a second shake on top of the first still settles at the start
+    Step(0.08f);
+    EXPECT_FALSE(E().tweens().IsTweening(stage));
+    Step(0.05f);
+    EXPECT_TRUE(E().tweens().IsTweening(stage));
+    EXPECT_TRUE(E().tweens().IsTweening(trophy));
+    Step(1.1f);
+    EXPECT_EQ(stage->anchoredPosition, Vec2(0, 0));
+    EXPECT_FLOAT_EQ(trophy->localEulerAngles.z, 0.0f);
+}
+
+TEST_F(ScreenTest, ANewGameSlidesThePiecesAwayAndDealsAfresh) {
+    StartClassic(Record(40, {{0, 0}, {5, 5}}, {{19, 0}, {19, 1}}));
+    std::vector<engine::Ref<WoodyWidget>> old;
+    for (WoodyWidget* piece : Game().LiveWidgets()) old.emplace_back(piece);
+    Game().ResetGame();
+    EXPECT_TRUE(Game().allBlock.empty());
+    EXPECT_EQ(Game().score, 0);
+    Step(0.4f);
+    for (const auto& piece : old) EXPECT_FALSE(piece);
+    Step(0.5f);
+    EXPECT_EQ(Game().LiveWidgets().size(), 3u);
+    ExpectBoardConsistent();
+}
