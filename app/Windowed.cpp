@@ -8,6 +8,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/AudioRecorder.h"
 #include "app/Automation.h"
 #include "app/GameSession.h"
 #include "app/Launch.h"
@@ -15,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/TextRaster.h"
 #include "engine/backends/headless/HeadlessBackend.h"
+#include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlHttp.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "ui/Dialog.h"
@@ -97,8 +99,9 @@ int RunRealTime(engine::sdl::SdlWindow& window, GameSession& session) {
 
 // Frames run only inside commands, as in the headless driver; between commands the window keeps
 // answering its events, and pointer events from the window wait for the next command's frames.
-int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session) {
+int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRecorder& audio) {
     AutomationDriver driver(session);
+    driver.takePlayedSounds = [&audio] { return audio.TakePlayed(); };
     // What the window adds to the snapshot: how drawing goes (benchmarks read it).
     driver.RegisterStateField("renderer", [&window] {
         engine::sdl::SdlRenderer& r = window.Renderer();
@@ -162,14 +165,19 @@ int RunWindowed(const LaunchOptions& options) {
         std::unique_ptr<engine::IHttp> http;
         if (offline) http = std::make_unique<engine::headless::CannedHttp>();
         else http = std::make_unique<engine::sdl::SdlHttp>();
-        engine::Platform platform{&window->Renderer(), nullptr, http.get(), &window->Host()};
+        // With no sound card the device falls back to a silent driver; the game plays on either way.
+        engine::sdl::SdlAudio sound;
+        if (!sound.Open()) std::cerr << "timberfit: no audio device; playing without sound\n";
+        AudioRecorder audio(sound);
+        audio.recording = options.automation;
+        engine::Platform platform{&window->Renderer(), &audio, http.get(), &window->Host()};
         window->Renderer().overlay = [&window](std::vector<engine::DrawQuad>& out) {
             window->Host().DrawOverlay(out, engine::Engine::Get().RealTime());
         };
         GameSession session(platform, options, dataDir);
         SetWindowIcon(*window, session.Engine());
         window->onBack = [] { Dialog<>::TryCloseDialog(); };
-        status = options.automation ? RunAutomation(*window, session) : RunRealTime(*window, session);
+        status = options.automation ? RunAutomation(*window, session, audio) : RunRealTime(*window, session);
         window->Renderer().overlay = nullptr;
     }
     window.reset();
