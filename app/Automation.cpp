@@ -339,7 +339,12 @@ Json AutomationDriver::State() {
               {"classic", nullptr},
               {"challenge", nullptr},
               {"home", nullptr}};
-    for (auto& [name, field] : fields) s[name] = field();
+    for (auto& [name, field] : fields) {
+        Json value = field();
+        // A field that fills one of the driver's own objects ("audio") keeps the keys it leaves out.
+        if (s[name].is_object() && value.is_object()) s[name].update(value);
+        else s[name] = std::move(value);
+    }
     return s;
 }
 

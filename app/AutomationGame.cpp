@@ -6,10 +6,12 @@ namespace app {
 
 void RegisterServicesAutomation(AutomationDriver& driver);
 void RegisterClassicAutomation(AutomationDriver& driver);
+void RegisterAdsAutomation(AutomationDriver& driver);
 
 void RegisterGameAutomation(AutomationDriver& driver) {
     RegisterServicesAutomation(driver);
     RegisterClassicAutomation(driver);
+    RegisterAdsAutomation(driver);
 }
 
 }  // namespace app

@@ -2,6 +2,13 @@
 
 #include "Core/Reg.h"
 #include "Core/Singleton.h"
+#include "ads/AdCanvas.h"
+#include "ads/AdMediation.h"
+#include "ads/AndroidAdBridge.h"
+#include "ads/AppRewardAd.h"
+#include "ads/DemoAdScreen.h"
+#include "art/SoundSynth.h"
+#include "audio/AudioController.h"
 #include "classic/GameDataSave.h"
 #include "classic/MainGameController.h"
 #include "engine/Engine.h"
@@ -22,6 +29,10 @@ const GameConfig& Config() { return config; }
 void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     config = gameConfig;
     ResetStatics();
+    art::SoundSynth::RegisterAll(engine.resources());
+    engine.resources().RegisterTemplate("AudioController", &AudioController::BuildTemplate);
+    engine.resources().RegisterTemplate("AdMediation", &AdMediation::BuildTemplate);
+    engine.resources().RegisterTemplate("AndroidAdBridge", &AndroidAdBridge::BuildTemplate);
     scenes::RegisterScenes(engine);
 }
 
@@ -36,6 +47,12 @@ void ResetStatics() {
     SpritesVars::ResetInstance();
     MainGameController::ResetStatics();
     GameDataSave::ResetStatics();
+    AudioController::ResetStatics();
+    AdMediation::ResetStatics();
+    AndroidAdBridge::ResetStatics();
+    AppRewardAd::ResetStatics();
+    AdCanvas::ResetStatics();
+    DemoAdScreen::ResetStatics();
 }
 
 }  // namespace game
