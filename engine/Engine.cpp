@@ -80,7 +80,7 @@ void Engine::Frame(float realDelta) {
     deltaTime = std::min(realDelta, MAXIMUM_DELTA_TIME) * timeScale;
     gameTime += deltaTime;
 
-    if (platform_.http) platform_.http->Poll();
+    if (platform_.http) log::Guarded("http", [this] { platform_.http->Poll(); });
     input_.Dispatch();
     RunUpdates(false);
     scheduler_.RunDue(gameTime, realTime, frameCount);

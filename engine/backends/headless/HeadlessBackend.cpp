@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
+
 namespace engine::headless {
 
 int RecordingAudio::CreateVoice() {
@@ -68,7 +70,7 @@ void CannedHttp::Poll() {
     auto ready = std::move(pending);
     pending.clear();
     for (auto& p : ready) {
-        if (p.done) p.done(p.response);
+        if (p.done) log::Guarded("http callback", [&] { p.done(p.response); });
     }
 }
 
