@@ -48,6 +48,17 @@ TEST_F(AdsAutomation, FinishEndsTheAdvertOnScreenAndFailsWhenThereIsNone) {
     EXPECT_EQ(state["timeScale"], 1);
 }
 
+TEST_F(AdsAutomation, ThePlayersCloseButtonIsOnTopAndEndsTheInterstitial) {
+    Launch();
+    int closed = 0;
+    AdMediation::ShowInterstitial([&closed] { ++closed; });
+    EXPECT_EQ(State()["ads"]["showing"], "interstitial");
+    EXPECT_TRUE(Click("closeAdButton"));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(State()["ads"]["showing"], nullptr);
+    EXPECT_FALSE(Click("closeAdButton"));  // gone with the advert
+}
+
 TEST_F(AdsAutomation, MalformedRequestsAreRefused) {
     Launch();
     for (const auto& request : {nlohmann::json{{"cmd", "ads"}}, nlohmann::json{{"cmd", "ads"}, {"rewarded", "maybe"}},
