@@ -67,9 +67,9 @@ bool BoardMask::Fits(const Shape& shape, int row, int column) const {
     return (occupied & (shape.bits << (top * width + left))) == 0;
 }
 
-bool BoardMask::FitsAnywhere(const Shape& shape) const {
+bool BoardMask::FitsAnywhere(const Shape& shape, const BoardMask* also) const {
     if (shape.count == 0) return true;
-    const Bits free = ~occupied & board;
+    const Bits free = ~(also ? occupied | also->occupied : occupied) & board;
     Bits anchors = shape.anchors;
     for (int k = 0; k < shape.count && anchors; ++k) anchors &= free >> shape.offsets[size_t(k)];
     return anchors != 0;

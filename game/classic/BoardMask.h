@@ -32,12 +32,10 @@ public:
     void ClearRow(int row);
     void ClearColumn(int column);
     void ClearAll() { occupied = 0; }
-    // Adds the other mask's occupied cells (boards of the same width).
-    void Merge(const BoardMask& other) { occupied |= other.occupied; }
     // Every block on the board and on a free cell, with the shape's centre cell on (row, column).
     bool Fits(const Shape& shape, int row, int column) const;
-    // Fits at some centre cell of the board.
-    bool FitsAnywhere(const Shape& shape) const;
+    // Fits at some centre cell of the board, also keeping off the cells of `also` when given.
+    bool FitsAnywhere(const Shape& shape, const BoardMask* also = nullptr) const;
 
 private:
     static Bits Bit(int index) { return Bits(1) << index; }

@@ -308,8 +308,9 @@ bool MainGameController::CheckRowClown() {
     return true;
 }
 
-// Sends the line's cells their message. A block acts only on a message naming its own cell, so
-// each block under the board node hears the one message of its cell rather than all of them.
+// Sends the line's cells their message. A block acts only on a message naming its own cell, so each
+// placed block hears the one message of its cell rather than all of them; blocks under the board
+// that are not placed any more are falling already and would ignore it.
 void MainGameController::EliminateLine(bool isRow, int line) {
     const int w = levelWidth;
     std::vector<int>& own = isRow ? allRowBlockCount : allColumnBlockCount;
@@ -322,9 +323,8 @@ void MainGameController::EliminateLine(bool isRow, int line) {
         allWood[size_t(r * w + c)]->OnEliminate(WidgetInfo(r, c, WoodType::Empty));
     }
     std::vector<WoodyBlock*> onLine;
-    for (const auto& child : woodParentRect->Children()) {
-        auto* block = child->GetComponent<WoodyBlock>();
-        if (block && (isRow ? block->rowNum : block->columnNum) == line) onLine.push_back(block);
+    for (WoodyBlock* block : allBlock) {
+        if ((isRow ? block->rowNum : block->columnNum) == line) onLine.push_back(block);
     }
     for (WoodyBlock* block : onLine) block->OnEliminate(WidgetInfo(block->rowNum, block->columnNum, WoodType::Empty));
     if (isRow) fullMask.ClearRow(line);
@@ -415,14 +415,15 @@ int MainGameController::GetWidgetAppearRate(int score, int id) {
 }
 
 bool MainGameController::CheckGameEnd() const {
-    const std::vector<WoodyWidget*> waiting = LiveWidgets();
-    if (waiting.empty()) return false;
-    BoardMask taken = fullMask;
-    taken.Merge(reservedMask);
-    for (const WoodyWidget* piece : waiting) {
-        if (WidgetData::IsValidId(piece->id) && taken.FitsAnywhere(shapeMasks[size_t(piece->id - 1)])) return false;
+    bool anyWaiting = false;
+    for (const auto& ref : widgets) {
+        const WoodyWidget* piece = ref.Get();
+        if (!piece || piece->node->IsDestroyPending()) continue;
+        anyWaiting = true;
+        if (WidgetData::IsValidId(piece->id) && fullMask.FitsAnywhere(shapeMasks[size_t(piece->id - 1)], &reservedMask))
+            return false;
     }
-    return true;
+    return anyWaiting;
 }
 
 // --- the end of a game ---
