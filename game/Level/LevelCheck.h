@@ -70,7 +70,8 @@ inline std::string CheckLevel(const LevelGrid& allWoodPosition, const LevelGrid&
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            if (allWoodPosition[r][c] == CELL_TO_FILL && cover[size_t(r) * size_t(columns) + size_t(c)] == 0) {
+            if (allWoodPosition[r][c] == CELL_TO_FILL &&
+                cover[size_t(r) * size_t(columns) + size_t(c)] == 0) {
                 return "cell left uncovered";
             }
         }

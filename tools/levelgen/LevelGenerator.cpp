@@ -44,7 +44,7 @@ struct Cell {
 
 // The pieces laid so far on the scratch area.
 class Assembly {
-public:
+  public:
     bool Occupied(int r, int c) const {
         return r >= 0 && r < CANVAS && c >= 0 && c < CANVAS && owner[r][c] >= 0;
     }
@@ -67,15 +67,18 @@ public:
             for (int j = 0; j < int(shape[i].size()); ++j) {
                 if (!shape[i][j]) continue;
                 owner[r + i][c + j] = piece;
-                top = std::min(top, r + i), bottom = std::max(bottom, r + i);
-                left = std::min(left, c + j), right = std::max(right, c + j);
+                top = std::min(top, r + i);
+                bottom = std::max(bottom, r + i);
+                left = std::min(left, c + j);
+                right = std::max(right, c + j);
             }
         }
     }
     // Rows and columns of the bounding box once the shape at (r, c) is added.
     Cell ExtentWith(const Shape& shape, int r, int c) const {
         const int h = int(shape.size()), w = int(shape[0].size());
-        return {std::max(bottom, r + h - 1) - std::min(top, r) + 1, std::max(right, c + w - 1) - std::min(left, c) + 1};
+        return {std::max(bottom, r + h - 1) - std::min(top, r) + 1,
+                std::max(right, c + w - 1) - std::min(left, c) + 1};
     }
     bool Empty() const { return top > bottom; }
 
@@ -120,7 +123,8 @@ void FillHoles(std::vector<std::vector<int>>& grid) {
         stack.pop_back();
         for (const Cell d : {Cell{-1, 0}, Cell{1, 0}, Cell{0, -1}, Cell{0, 1}}) {
             const int r = at.r + d.r, c = at.c + d.c;
-            if (r < 0 || r >= rows || c < 0 || c >= columns || reached[r][c] || grid[r][c] != OUTSIDE) continue;
+            if (r < 0 || r >= rows || c < 0 || c >= columns || reached[r][c] || grid[r][c] != OUTSIDE)
+                continue;
             reached[r][c] = true;
             stack.push_back({r, c});
         }
@@ -233,7 +237,8 @@ std::optional<GeneratedLevel> LevelGenerator::Assemble(const Difficulty& difficu
     level.grid.assign(size_t(rows), std::vector<int>(size_t(columns), OUTSIDE));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            if (assembly.owner[assembly.top + r][assembly.left + c] >= 0) level.grid[r][c] = Level::CELL_TO_FILL;
+            if (assembly.owner[assembly.top + r][assembly.left + c] >= 0)
+                level.grid[r][c] = Level::CELL_TO_FILL;
         }
     }
     FillHoles(level.grid);

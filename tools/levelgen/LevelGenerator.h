@@ -35,12 +35,12 @@ struct Difficulty {
 Difficulty DifficultyOf(int level);
 
 class LevelGenerator {
-public:
+  public:
     explicit LevelGenerator(uint64_t seed) : seed(seed) {}
     // A uniquely solvable level, or nothing if none turned up within the attempt budget.
     std::optional<GeneratedLevel> Generate(int level) const;
 
-private:
+  private:
     std::optional<GeneratedLevel> Assemble(const Difficulty& difficulty, Random& random) const;
     uint64_t seed;
 };

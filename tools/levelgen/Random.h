@@ -9,7 +9,7 @@
 namespace levelgen {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : state(seed) {}
 
     uint64_t Next() {
@@ -34,10 +34,11 @@ public:
     }
     template <class T>
     void Shuffle(std::vector<T>& items) {
-        for (int i = int(items.size()) - 1; i > 0; --i) std::swap(items[size_t(i)], items[size_t(Below(i + 1))]);
+        for (int i = int(items.size()) - 1; i > 0; --i)
+            std::swap(items[size_t(i)], items[size_t(Below(i + 1))]);
     }
 
-private:
+  private:
     uint64_t state;
 };
 

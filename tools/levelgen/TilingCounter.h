@@ -14,13 +14,13 @@
 namespace levelgen {
 
 struct TilingCount {
-    long tilings = 0;      // tilings found (stops at the limit)
-    long searchNodes = 0;  // partial tilings visited: a measure of how much trial the level takes
+    long tilings = 0;            // tilings found (stops at the limit)
+    long searchNodes = 0;        // partial tilings visited: a measure of how much trial the level takes
     bool boardTooLarge = false;  // more than 64 grid places: not counted
 };
 
 class TilingCounter {
-public:
+  public:
     using Grid = std::vector<std::vector<int>>;
     using ShapeList = std::vector<std::vector<std::vector<int>>>;
 
@@ -64,7 +64,7 @@ public:
         return result;
     }
 
-private:
+  private:
     uint64_t Bit(int r, int c) const { return uint64_t(1) << (r * columns + c); }
 
     // Placements of one piece by the cell its first block covers; 0 where it does not fit.
@@ -75,7 +75,10 @@ private:
             for (int j = 0; j < int(shape[i].size()); ++j) {
                 if (shape[i][j] != 1) continue;
                 ++blocks;
-                if (firstRow < 0) firstRow = i, firstColumn = j;
+                if (firstRow < 0) {
+                    firstRow = i;
+                    firstColumn = j;
+                }
             }
         }
         for (int tr = 0; tr < rows && blocks; ++tr) {

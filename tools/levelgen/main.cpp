@@ -92,7 +92,8 @@ int Generate(uint64_t seed, const std::filesystem::path& out, int from, int to) 
             return 1;
         }
         std::cout << "level " << level << ": " << generated->grid.size() << "x" << generated->grid[0].size()
-                  << ", " << generated->ids.size() << " pieces, " << generated->searchNodes << " search nodes\n";
+                  << ", " << generated->ids.size() << " pieces, " << generated->searchNodes
+                  << " search nodes\n";
     }
     return 0;
 }
@@ -110,7 +111,8 @@ int Prove(const std::filesystem::path& dir) {
             grid = IntRows(json["allWoodPosition"]);
             pieces = IntRows(json["allWidget"]);
         }
-        std::string problem = !grid || !pieces ? "unreadable" : Level::CheckLevel(*grid, *pieces, levelgen::Shapes());
+        std::string problem =
+            !grid || !pieces ? "unreadable" : Level::CheckLevel(*grid, *pieces, levelgen::Shapes());
         if (problem.empty()) {
             levelgen::TilingCounter counter(*grid, (*pieces)[0], levelgen::Shapes());
             const long tilings = counter.Count().tilings;
@@ -132,11 +134,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--seed" && hasValue) seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--out" && hasValue) out = argv[++i];
-        else if (arg == "--prove" && hasValue) prove = argv[++i];
-        else if (arg == "--from" && hasValue) from = std::atoi(argv[++i]);
-        else if (arg == "--to" && hasValue) to = std::atoi(argv[++i]);
+        if (arg == "--seed" && hasValue)
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--out" && hasValue)
+            out = argv[++i];
+        else if (arg == "--prove" && hasValue)
+            prove = argv[++i];
+        else if (arg == "--from" && hasValue)
+            from = std::atoi(argv[++i]);
+        else if (arg == "--to" && hasValue)
+            to = std::atoi(argv[++i]);
         else {
             std::cerr << "usage: levelgen [--seed N] [--out DIR] [--from A] [--to B] | --prove DIR\n";
             return 2;
