@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Tweens.h"
 #include "engine/Ui.h"
+#include "pieces/SpritesVars.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr Color INK = Color::Hex(0x33302C);
 constexpr Color MUTED = Color::Hex(0x7A746C);
 constexpr Color TRACK = Color::Hex(0xE4DDD2);
 constexpr Color BLOCKS[] = {Color::Hex(0xE3902F), Color::Hex(0x6DAA3C), Color::Hex(0xC94B35)};
+constexpr int BLOCK_SPRITES[] = {2, 5, 7};
 
 constexpr Vec2 PANEL_SIZE{900, 1180};
 constexpr float HEADER_HEIGHT = 110;
@@ -86,8 +88,12 @@ void DemoAdScreen::Build(int creative) {
 
     auto* art = AdCanvas::AddImage(panel, "adArt", {0, 190}, {740, 420}, SKY);
     for (int i = 0; i < 3; ++i) {
-        AdCanvas::AddImage(art->node, "adBlock" + std::to_string(i), {(i - 1) * 170.0f, -60}, {BLOCK_SIZE, BLOCK_SIZE},
-                          BLOCKS[i]);
+        engine::Image* block = AdCanvas::AddImage(art->node, "adBlock" + std::to_string(i), {(i - 1) * 170.0f, -60},
+                                                  {BLOCK_SIZE, BLOCK_SIZE}, BLOCKS[i]);
+        // The game's own wooden blocks once they are painted; flat colours until then.
+        if ((block->sprite = SpritesVars::Instance()->Get("block_" + std::to_string(BLOCK_SPRITES[i])))) {
+            block->color = Color::White();
+        }
     }
 
     const Creative& c = CREATIVES[creative];

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Tweens.h"
 #include "engine/Ui.h"
+#include "pieces/SpritesVars.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void DemoBannerAds::BuildStrip(BannerPosition position) {
 
     AdCanvas::AddText(n, "bannerLabel", {-400, 48}, {260, 40}, "Advertisement", 26, MUTED, false);
     engine::Image* block = AdCanvas::AddImage(n, "bannerIcon", {-440, -12}, {80, 80}, BLOCK);
+    if ((block->sprite = SpritesVars::Instance()->Get("block_2"))) block->color = Color::White();
     engine::tween::RotateTo(block->node, {0, 0, 12}, 0.8f)
         ->SetEase(engine::Ease::InOutSine)
         ->SetLoops(-1, engine::LoopType::Yoyo)
