@@ -91,3 +91,22 @@ void BM_TweenUpdate_DirectFloat(benchmark::State& state) {
 BENCHMARK(BM_TweenUpdate_DirectFloat);
 
 }  // namespace
+
+namespace {
+
+// Position tweens of nodes, the game's most common kind (written in place, like fades).
+void BM_TweenUpdate_MoveAnchored(benchmark::State& state) {
+    EngineWithTweens setup;
+    engine::Node* root = setup.engine->CreateNode("root");
+    for (int i = 0; i < LIVE_TWEENS; ++i) {
+        engine::tween::MoveAnchored(root->AddChild("n"), {100, 50}, 1.0f)->SetLoops(-1);
+    }
+    engine::TweenManager& tweens = setup.engine->tweens();
+    tweens.Update(FRAME, FRAME);
+    const double allocations = AllocationsPerFrame([&] { tweens.Update(FRAME, FRAME); });
+    for (auto _ : state) tweens.Update(FRAME, FRAME);
+    Report(state, allocations);
+}
+BENCHMARK(BM_TweenUpdate_MoveAnchored);
+
+}  // namespace

@@ -116,6 +116,45 @@ protected:
     void Apply(float, float, int) override {}
 };
 
+// A vector or colour field written in place (positions, scales, rotations, colours): no getter
+// or setter call per step.
+inline Vec2 Lerped(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
+inline Vec3 Lerped(Vec3 a, Vec3 b, float t) { return Vec3::Lerp(a, b, t); }
+inline Color Lerped(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
+inline Vec2 Snapped(Vec2 v) { return {std::round(v.x), std::round(v.y)}; }
+inline Vec3 Snapped(Vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
+inline Color Snapped(Color c) { return c; }
+
+template <class T>
+class FieldTween : public Tween {
+public:
+    FieldTween(T* field_, T to, float seconds, bool snapping_) : field(field_), endValue(to), snapping(snapping_) {
+        duration = seconds;
+    }
+
+protected:
+    void Startup() override { startValue = *field; }
+    void Apply(float eased, float, int loopIndex) override {
+        const float t = loopType == LoopType::Incremental ? eased + float(loopIndex) : eased;
+        const T value = Lerped(startValue, endValue, t);
+        *field = snapping ? Snapped(value) : value;
+    }
+
+private:
+    T* field;
+    T startValue{};
+    T endValue;
+    bool snapping;
+};
+
+template <class T>
+TweenPtr AddField(T* field, T to, float seconds, bool snapping, const Object* target) {
+    auto t = std::make_shared<FieldTween<T>>(field, to, seconds, snapping);
+    t->SetTarget(target);
+    Engine::Get().tweens().Add(t);
+    return t;
+}
+
 TweenPtr AddDirect(float* value, float to, float seconds, const Object* target) {
     auto t = std::make_shared<DirectFloatTween>(value, to, seconds);
     t->SetTarget(target);
@@ -144,10 +183,7 @@ std::function<void(const Vec3&)> AnchoredSetter(Node* n) {
 }  // namespace
 
 TweenPtr MoveAnchored(Node* node, Vec2 to, float seconds, bool snapping) {
-    auto t = Make<Vec2>([node] { return node->anchoredPosition; }, [node](const Vec2& v) { node->anchoredPosition = v; },
-                        to, seconds, node);
-    t->snapping = snapping;
-    return t;
+    return AddField(&node->anchoredPosition, to, seconds, snapping, node);
 }
 
 TweenPtr MoveLocal(Node* node, Vec3 to, float seconds, bool snapping) {
@@ -164,16 +200,12 @@ TweenPtr MoveWorld(Node* node, Vec3 to, float seconds, bool snapping) {
     return t;
 }
 
-TweenPtr ScaleTo(Node* node, Vec3 to, float seconds) {
-    return Make<Vec3>([node] { return node->localScale; }, [node](const Vec3& v) { node->localScale = v; }, to,
-                      seconds, node);
-}
+TweenPtr ScaleTo(Node* node, Vec3 to, float seconds) { return AddField(&node->localScale, to, seconds, false, node); }
 
 TweenPtr ScaleTo(Node* node, float to, float seconds) { return ScaleTo(node, Vec3{to, to, to}, seconds); }
 
 TweenPtr RotateTo(Node* node, Vec3 to, float seconds) {
-    return Make<Vec3>([node] { return node->localEulerAngles; }, [node](const Vec3& v) { node->localEulerAngles = v; },
-                      to, seconds, node);
+    return AddField(&node->localEulerAngles, to, seconds, false, node);
 }
 
 TweenPtr SizeTo(Node* node, Vec2 to, float seconds) {
@@ -184,10 +216,7 @@ TweenPtr FadeImage(Image* image, float alpha, float seconds) { return AddDirect(
 
 TweenPtr FadeText(Text* text, float alpha, float seconds) { return AddDirect(&text->color.a, alpha, seconds, text); }
 
-TweenPtr ColorTo(Image* image, Color to, float seconds) {
-    return Make<Color>([image] { return image->color; }, [image](const Color& c) { image->color = c; }, to, seconds,
-                       image);
-}
+TweenPtr ColorTo(Image* image, Color to, float seconds) { return AddField(&image->color, to, seconds, false, image); }
 
 TweenPtr FadeGroup(CanvasGroup* group, float alpha, float seconds) {
     return AddDirect(&group->alpha, alpha, seconds, group);
