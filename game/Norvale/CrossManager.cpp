@@ -1,8 +1,8 @@
 #include "Norvale/CrossManager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -42,7 +42,8 @@ std::string EscapeQueryValue(const std::string& text) {
 bool IsTrue(const std::string& text) {
     if (text.size() != 4) return false;
     std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return lower == "true";
 }
 
@@ -95,9 +96,13 @@ std::optional<MoregameInfor> ReadRow(const std::vector<std::string>& row, std::o
 
 }  // namespace
 
-CrossManager* CrossManager::Ins() { return instance.Get(); }
+CrossManager* CrossManager::Ins() {
+    return instance.Get();
+}
 
-void CrossManager::ResetStatics() { instance.Reset(); }
+void CrossManager::ResetStatics() {
+    instance.Reset();
+}
 
 engine::Node* CrossManager::CreateHomeTile(engine::Node* parent) {
     engine::Engine& engine = engine::Engine::Get();
@@ -134,7 +139,8 @@ void CrossManager::LoadMoregameFromGoogleSheet() {
 }
 
 void CrossManager::GetTable(const std::string& id, const std::string& gridId, TableAction callBack) {
-    LoadWebClient(id, gridId, [callBack = std::move(callBack)](const std::string& text) { callBack(SplitTable(text)); });
+    LoadWebClient(id, gridId,
+                  [callBack = std::move(callBack)](const std::string& text) { callBack(SplitTable(text)); });
 }
 
 void CrossManager::LoadWebClient(const std::string& id, const std::string& gridId, TextAction callBack) {
@@ -200,12 +206,14 @@ void CrossManager::ReadRows(const Table& rows) {
 
 void CrossManager::GetGame(MoregameItemUi* ui, bool isFull) {
     if (!ui) return;
-    if (isCheckCondition && engine::Engine::Get().settings().GetInt(keyCheck, 0) < MoregameInfors.valueCondition)
+    if (isCheckCondition &&
+        engine::Engine::Get().settings().GetInt(keyCheck, 0) < MoregameInfors.valueCondition)
         return;
     engine::IHost* host = engine::Engine::Get().platform().host;
     for (MoregameInfor& entry : MoregameInfors.Moregames) {
         if (host && host->IsAppInstalled(entry.package)) continue;
-        const bool free = isFull ? entry.viewFull && !entry.isUsedFull : entry.viewSmall && !entry.isUsedSmall;
+        const bool free =
+            isFull ? entry.viewFull && !entry.isUsedFull : entry.viewSmall && !entry.isUsedSmall;
         if (!free) continue;
         (isFull ? entry.isUsedFull : entry.isUsedSmall) = true;
         ui->Init(entry);
@@ -227,7 +235,8 @@ void CrossManager::SetCondition(int value) {
     engine::Engine::Get().settings().SetInt(keyCheck, value);
 }
 
-std::string CrossManager::getCachedWWW(const std::string& url, const std::string& fileID, std::string& fileUrl) {
+std::string CrossManager::getCachedWWW(const std::string& url, const std::string& fileID,
+                                       std::string& fileUrl) {
     fileUrl = (engine::Engine::Get().DataDir() / CacheFileName(fileID)).string();
     return engine::files::Exists(fileUrl) ? "file://" + fileUrl : url;
 }
@@ -298,9 +307,8 @@ bool CrossManager::IsWebLink(const std::string& link) {
 
 bool CrossManager::IsValidPackage(const std::string& package) {
     if (package.empty() || package.size() > MAX_PACKAGE_LENGTH) return false;
-    return std::all_of(package.begin(), package.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
-    });
+    return std::all_of(package.begin(), package.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
 }
 
 }  // namespace Norvale

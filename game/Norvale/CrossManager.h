@@ -22,7 +22,7 @@ class MoregameItemUi;
 // promotion tiles and caches their icons as files. One manager lives for the whole run; the home
 // screen creates it through CreateHomeTile, the tiles reach it through Ins().
 class CrossManager : public engine::Component {
-public:
+  public:
     using Table = std::vector<std::vector<std::string>>;
     using TextAction = std::function<void(const std::string&)>;
     using TableAction = std::function<void(const Table&)>;
@@ -81,7 +81,7 @@ public:
     static bool IsWebLink(const std::string& link);
     static bool IsValidPackage(const std::string& package);
 
-private:
+  private:
     void LoadCachedIcon(const std::string& url, const std::string& fileUrl, TextureAction action);
     void DownloadIcon(const std::string& url, const std::string& fileUrl, TextureAction action);
     bool isMoregameLoaded = false;

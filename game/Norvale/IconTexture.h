@@ -10,7 +10,7 @@ namespace Norvale {
 // Turns downloaded or cached icon bytes (PNG, JPEG, ...) into a bitmap for a RawImage. The bytes
 // come from the network, so sizes are checked before anything is allocated. Used by CrossManager.
 class IconTexture {
-public:
+  public:
     static constexpr int MAX_SIDE = 1024;
     static constexpr size_t MAX_BYTES = 4u << 20;
 

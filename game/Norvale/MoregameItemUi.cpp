@@ -14,7 +14,8 @@ namespace Norvale {
 
 std::string MoregameItemUi::APP_LINK() {
     const std::string& store = NetworkConfig::Current().storeUrl;
-    return (store.empty() ? std::string(APIUtils::STORE_WEB_DETAILS) : store + "/store/apps/details") + STORE_QUERY;
+    return (store.empty() ? std::string(APIUtils::STORE_WEB_DETAILS) : store + "/store/apps/details") +
+           STORE_QUERY;
 }
 
 void MoregameItemUi::OnEnable() {
@@ -55,9 +56,11 @@ void MoregameItemUi::Init(const MoregameInfor& infor) {
     const uint64_t generation = ++shownGeneration;
     const engine::Ref<MoregameItemUi> self(this);
     if (CrossManager* manager = CrossManager::Ins()) {
-        manager->DownloadOrCache(link, fileId, [self, generation](std::shared_ptr<const engine::Bitmap> texture) {
-            if (self && self->shownGeneration == generation) self->SetTexture(std::move(texture));
-        });
+        manager->DownloadOrCache(link, fileId,
+                                 [self, generation](std::shared_ptr<const engine::Bitmap> texture) {
+                                     if (self && self->shownGeneration == generation)
+                                         self->SetTexture(std::move(texture));
+                                 });
     }
 }
 
@@ -84,7 +87,9 @@ void MoregameItemUi::OnClick() {
     APIUtils::MoreGame(APP_LINK() + Infor->package);
 }
 
-void MoregameItemUi::OnClickClose() { node->SetActive(false); }
+void MoregameItemUi::OnClickClose() {
+    node->SetActive(false);
+}
 
 void MoregameItemUi::SetIconVisible(bool visible) {
     if (engine::Node* icon = IconView.Get()) icon->SetActive(visible);

@@ -22,7 +22,7 @@ namespace Norvale {
 // store page when tapped. Stands on the home screen; the icon node stays hidden until an icon
 // arrives, so a tile without an entry shows nothing.
 class MoregameItemUi : public engine::Component {
-public:
+  public:
     bool isFull = false;
     bool UseNativeSize = false;
     // The icon's node: a RawImage, and the tile's button; hidden until an icon is shown.
@@ -48,7 +48,7 @@ public:
     void OnClick();
     void OnClickClose();
 
-private:
+  private:
     void SetIconVisible(bool visible);
     ButtonWiring wiring;
     // Bumped by each Init and each deactivation, so a late icon of an earlier entry is dropped.

@@ -16,7 +16,7 @@ class Canvas;
 // never crops or moves the layout; it records which side the screen follows. There is no world
 // camera either: the size the main camera would take is kept in cameraOrthographicSize.
 class CanvasFollowDevice1 : public engine::Component {
-public:
+  public:
     bool IsUseCame = false;
     float MaxAspect = 2.0f;
     float MinAspect = 1.0f;

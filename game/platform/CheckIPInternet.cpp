@@ -7,7 +7,8 @@
 #include "platform/NetworkConfig.h"
 #include "platform/WebRequest.h"
 
-void CheckIPInternet::CheckIPCountry(engine::Component* target, std::function<void(const std::string&)> callback) {
+void CheckIPInternet::CheckIPCountry(engine::Component* target,
+                                     std::function<void(const std::string&)> callback) {
     if (!callback) return;
     const std::string& service = NetworkConfig::Current().geolocationUrl;
     // An unconfigured service fails like an unreachable one, through the same path.

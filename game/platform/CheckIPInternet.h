@@ -11,7 +11,7 @@ class Component;
 // Looks up the device's country from its IP address with the configured geolocation service.
 // Every failure (no service configured, network error, HTTP error, unreadable answer) reads as "".
 class CheckIPInternet {
-public:
+  public:
     static constexpr float TIMEOUT_SECONDS = 10.0f;
     static constexpr size_t MAX_ANSWER_BYTES = 64u << 10;
     static constexpr const char* JSON_PATH = "/json/";

@@ -44,9 +44,13 @@ void FPS_GUI::SetShown(bool shown) {
     instance = overlay;
 }
 
-bool FPS_GUI::IsShown() { return static_cast<bool>(instance); }
+bool FPS_GUI::IsShown() {
+    return static_cast<bool>(instance);
+}
 
-void FPS_GUI::ResetStatics() { instance.Reset(); }
+void FPS_GUI::ResetStatics() {
+    instance.Reset();
+}
 
 std::string FPS_GUI::Label(float fps) {
     char buffer[32];

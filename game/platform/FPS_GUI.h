@@ -13,7 +13,7 @@ class Text;
 // seconds. Off by default; the --fps option or a developer key shows it, and it survives scene
 // changes once shown.
 class FPS_GUI : public engine::Component {
-public:
+  public:
     float fpsMeasuringDelta = 2.0f;
     float timePassed = 0.0f;
     int m_FrameCount = 0;

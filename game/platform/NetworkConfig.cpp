@@ -43,7 +43,9 @@ bool ReadCrossPromotion(const Json& section, NetworkConfig& config) {
         if (key == "sheetId" || key == "gridId" || key == "conditionKey") {
             auto text = ReadShortString(value);
             if (!text) return false;
-            (key == "sheetId" ? config.sheetId : key == "gridId" ? config.gridId : config.conditionKey) = *text;
+            (key == "sheetId"  ? config.sheetId
+             : key == "gridId" ? config.gridId
+                               : config.conditionKey) = *text;
         } else if (key == "checkCondition") {
             if (!value.is_boolean()) return false;
             config.checkCondition = value.get<bool>();
@@ -103,4 +105,6 @@ const NetworkConfig& NetworkConfig::Current() {
     return *current;
 }
 
-void NetworkConfig::Reset() { current.reset(); }
+void NetworkConfig::Reset() {
+    current.reset();
+}

@@ -12,7 +12,7 @@
 //    "crossPromotion": {"sheetId": "...", "gridId": "0", "checkCondition": true, "conditionKey": "..."}}
 // A known key of the wrong type, or an address that is not plain http(s), voids the whole file.
 class NetworkConfig {
-public:
+  public:
     static constexpr const char* FILE_NAME = "network.json";
 
     // Base addresses ("https://host[:port]", no trailing slash); empty means "not configured".

@@ -10,7 +10,7 @@ class Node;
 // Keeps a screen's bottom panel (`bot`) clear of the banner advert: low until a banner shows,
 // then raised by the banner's estimated height, once. Stands on the classic and challenge screens.
 class UIAnchor : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Node> mid;
     engine::Ref<engine::Node> bot;
     bool isSetPos = false;

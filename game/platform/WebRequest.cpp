@@ -28,15 +28,20 @@ void WebRequest::Get(engine::Component* host, const std::string& url, float time
     if (!http || url.empty()) {
         const std::string why = url.empty() ? "no address configured" : "no network";
         engine.scheduler().RunAfter(
-            host, 0.0f, [done, why] { Deliver(done, engine::HttpResponse{0, "", why}); }, true);
+            host, 0.0f,
+            [done, why] {
+                Deliver(done, engine::HttpResponse{0, "", why});
+            },
+            true);
         return;
     }
     const engine::Ref<engine::Component> owner(host);
     const uint32_t epoch = host->HostEpoch();
-    http->Get(url, timeoutSeconds, maxBytes, [owner, epoch, done = std::move(done)](const engine::HttpResponse& r) {
-        if (!owner || owner->HostEpoch() != epoch) return;
-        Deliver(done, r);
-    });
+    http->Get(url, timeoutSeconds, maxBytes,
+              [owner, epoch, done = std::move(done)](const engine::HttpResponse& r) {
+                  if (!owner || owner->HostEpoch() != epoch) return;
+                  Deliver(done, r);
+              });
 }
 
 std::string WebRequest::ErrorText(const engine::HttpResponse& response) {

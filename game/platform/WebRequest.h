@@ -14,7 +14,7 @@ class Component;
 // frame thread, never inside the call, and dropped when the host has been destroyed or deactivated
 // meanwhile. Used by CrossManager and CheckIPInternet.
 class WebRequest {
-public:
+  public:
     using Done = std::function<void(const engine::HttpResponse&)>;
 
     // Without an HTTP service or an address the request fails in a later frame, asking nothing of

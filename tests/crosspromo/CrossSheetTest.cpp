@@ -11,7 +11,7 @@ namespace {
 using Norvale::CrossManager;
 
 class CrossSheet : public NetFixture {
-protected:
+  protected:
     // Serves `csv` as the sheet, starts a manager and waits for its answer to be handled.
     CrossManager* LoadSheet(const LocalServer::Answer& answer, float timeoutSeconds = 10.0f) {
         server.Serve(CrossManager::SHEET_PATH, answer);
@@ -20,14 +20,15 @@ protected:
         CrossManager* manager = CreateManager();
         manager->sheetTimeoutSeconds = timeoutSeconds;
         const int asked = server.CountPath(CrossManager::SHEET_PATH) + 1;
-        EXPECT_TRUE(RunUntil([&] { return server.CountPath(CrossManager::SHEET_PATH) == asked && http.InFlight() == 0; }));
+        EXPECT_TRUE(RunUntil(
+            [&] { return server.CountPath(CrossManager::SHEET_PATH) == asked && http.InFlight() == 0; }));
         RunFor(0.1);
         return manager;
     }
     std::string Row(const std::string& package, const std::string& viewSmall, const std::string& viewFull,
                     const std::string& condition = "") const {
-        return "Game," + package + "," + server.Url() + "/s_" + package + ".png," + viewSmall + "," + server.Url() +
-               "/f_" + package + ".png," + viewFull + "," + condition;
+        return "Game," + package + "," + server.Url() + "/s_" + package + ".png," + viewSmall + "," +
+               server.Url() + "/f_" + package + ".png," + viewFull + "," + condition;
     }
 };
 
@@ -124,8 +125,10 @@ TEST_F(CrossSheet, KeepsTheColumnsOfARow) {
     EXPECT_EQ(entry.fullIconLink, server.Url() + "/f_com.example.one.png");
     EXPECT_EQ(manager->MoregameInfors.valueCondition, 2);
     // Both icons are fetched ahead of any tile.
-    EXPECT_TRUE(RunUntil([&] { return server.CountPath("/s_com.example.one.png") == 1 &&
-                                      server.CountPath("/f_com.example.one.png") == 1; }));
+    EXPECT_TRUE(RunUntil([&] {
+        return server.CountPath("/s_com.example.one.png") == 1 &&
+               server.CountPath("/f_com.example.one.png") == 1;
+    }));
 }
 
 TEST_F(CrossSheet, AHostileSheetStartsABoundedNumberOfDownloads) {
@@ -149,7 +152,9 @@ TEST_F(CrossSheet, FailedAnswersLeaveTheListEmpty) {
         {"not found", {404, HEADER + "\n" + Row("com.example.a", "true", "true")}, 10.0f},
         {"server error", {500, ""}, 10.0f},
         {"too slow", {200, HEADER + "\n" + Row("com.example.a", "true", "true"), "text/plain", 1.5}, 0.4f},
-        {"larger than the cap", {200, HEADER + "\n" + std::string(CrossManager::MAX_SHEET_BYTES + 10, 'x')}, 10.0f},
+        {"larger than the cap",
+         {200, HEADER + "\n" + std::string(CrossManager::MAX_SHEET_BYTES + 10, 'x')},
+         10.0f},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +193,7 @@ TEST_F(CrossSheet, NothingConfiguredAsksNothing) {
     nlohmann::json localFile = ServerConfig();
     localFile["spreadsheetUrl"] = "file:///etc";
     const std::vector<ConfigCase> cases = {
-        {"no file", nullptr}, {"no sheet id", noSheet}, {"no service", noService},
+        {"no file", nullptr},          {"no sheet id", noSheet},         {"no service", noService},
         {"a mistyped field", badType}, {"a non-web address", localFile},
     };
     for (const ConfigCase& c : cases) {

@@ -19,14 +19,14 @@ using Norvale::MoregameItemUi;
 const std::string HEADER = "name,package,small,viewSmall,full,viewFull,condition";
 
 class CrossTiles : public NetFixture {
-protected:
+  protected:
     // Serves a sheet of small-tile games (with their icons) and waits until the manager has it.
     CrossManager* LoadGames(const std::vector<std::string>& packages, const std::string& condition = "",
                             nlohmann::json config = nullptr) {
         std::string csv = HEADER;
         for (const std::string& package : packages) {
-            csv += "\n" + package + "," + package + "," + server.Url() + "/icon/" + package + ".png,true,,false," +
-                   condition;
+            csv += "\n" + package + "," + package + "," + server.Url() + "/icon/" + package +
+                   ".png,true,,false," + condition;
             server.Serve("/icon/" + package + ".png", {200, MakePng(64, 48), "image/png"});
         }
         server.Serve(CrossManager::SHEET_PATH, {200, csv});
@@ -106,7 +106,8 @@ TEST_F(CrossTiles, TheConditionGateOpensWithSetCondition) {
 }
 
 TEST_F(CrossTiles, ATileMadeBeforeTheSheetAsksAgainTwoSecondsLater) {
-    server.Serve(CrossManager::SHEET_PATH, {200, HEADER + "\nA,com.example.a," + server.Url() + "/a.png,true,,false,"});
+    server.Serve(CrossManager::SHEET_PATH,
+                 {200, HEADER + "\nA,com.example.a," + server.Url() + "/a.png,true,,false,"});
     server.Serve("/a.png", {200, MakePng(32, 32), "image/png"});
     WriteConfig(ServerConfig());
     StartEngine();

@@ -25,13 +25,10 @@ TEST(UIAnchorBanner, EstimatesTheBannerFromScreenHeightAndDensity) {
         {1000, 320, 2 * 50 + 50, 200},  // s = 2, 800 < 1000 <= 1440: a 150 banner, clamped up to 200
         {2400, 480, 3 * 90 + 50, 370},  // s = 3, 2400 > 2160
         {400, 160, 32 + 50, 200},       // exactly 400·s is still the short screen
-        {401, 160, 50 + 50, 200},
-        {720, 160, 50 + 50, 200},       // exactly 720·s is not yet the tall screen
-        {721, 160, 90 + 50, 200},
-        {1920, 240, 2 * 90 + 50, 280},  // 240 / 160 = 1.5 rounds to 2
-        {3200, 640, 4 * 90 + 50, 460},
-        {4000, 800, 5 * 90 + 50, 500},  // 550 clamped down to 500
-        {1920, 40, 50, 200},            // s = 0 on a very coarse screen
+        {401, 160, 50 + 50, 200},      {720, 160, 50 + 50, 200},  // exactly 720·s is not yet the tall screen
+        {721, 160, 90 + 50, 200},      {1920, 240, 2 * 90 + 50, 280},  // 240 / 160 = 1.5 rounds to 2
+        {3200, 640, 4 * 90 + 50, 460}, {4000, 800, 5 * 90 + 50, 500},  // 550 clamped down to 500
+        {1920, 40, 50, 200},                                           // s = 0 on a very coarse screen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screenHeight) + " px at " + std::to_string(int(c.dpi)) + " dpi");
@@ -54,7 +51,8 @@ TEST(CanvasFollowDevice1Fit, FollowsTheAspectRatio) {
         {"exactly 1.7", 1000, 1700, true, 5, 5, 1.0f, std::nullopt},
         {"2.0 with the defaults", 1080, 2160, true, 5, 5, 1.0f, 5.0f},
         {"16:9 portrait", 1080, 1920, false, 5, 5, (1920.0f / 1080.0f - 1.0f), std::nullopt},
-        {"16:9 landscape is the same ratio", 1920, 1080, false, 5, 5, (1920.0f / 1080.0f - 1.0f), std::nullopt},
+        {"16:9 landscape is the same ratio", 1920, 1080, false, 5, 5, (1920.0f / 1080.0f - 1.0f),
+         std::nullopt},
         {"4:3 matches the height", 1536, 2048, true, 5, 5, 1.0f, std::nullopt},
         {"square", 1000, 1000, true, 5, 5, 1.0f, std::nullopt},
         {"taller than 2 stays at full height", 1080, 2400, false, 5, 5, 1.0f, std::nullopt},
@@ -141,7 +139,7 @@ TEST_F(DeviceUtilities, TheFrameRateOverlayCountsRealFramesOverTwoSeconds) {
 }
 
 class CountryLookup : public NetFixture {
-protected:
+  protected:
     // Runs a lookup and waits for its answer; nullopt when the callback never came.
     std::optional<std::string> Lookup() {
         auto* target = canvas->AddComponent<engine::Image>();

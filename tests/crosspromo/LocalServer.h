@@ -14,7 +14,7 @@
 // optionally late, and a log of what was asked. It answers a bounded number of requests and stops
 // with the test.
 class LocalServer {
-public:
+  public:
     struct Answer {
         int status = 200;
         std::string body;
@@ -68,7 +68,7 @@ public:
         return waiting;
     }
 
-private:
+  private:
     void Handle(const httplib::Request& request, httplib::Response& response) {
         Answer answer;
         bool known = false;
@@ -86,7 +86,8 @@ private:
             if (answer.delaySeconds > 0) ++waiting;
         }
         if (answer.delaySeconds > 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(answer.delaySeconds, MAX_DELAY_SECONDS)));
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(std::min(answer.delaySeconds, MAX_DELAY_SECONDS)));
             std::lock_guard<std::mutex> lock(mutex);
             --waiting;
         }

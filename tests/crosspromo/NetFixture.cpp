@@ -78,7 +78,9 @@ std::string MakePng(int width, int height, uint32_t rgba) {
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), rgba);
     std::string out;
     stbi_write_png_to_func(
-        [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size_t(size)); },
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<char*>(data), size_t(size));
+        },
         &out, width, height, 4, pixels.data(), width * 4);
     return out;
 }

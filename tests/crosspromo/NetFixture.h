@@ -25,7 +25,7 @@ std::string MakePng(int width, int height, uint32_t rgba = 0xFF3366CCu);
 // An engine on the real libcurl client talking to a LocalServer, with a private data folder and a
 // recording host: the bed of the cross-promotion and country-lookup tests.
 class NetFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
