@@ -56,7 +56,8 @@ DemoAdScreen* DemoAdScreen::Open(Kind kind, float seconds, Finished onFinished) 
     screen->Build(creativesShown++ % int(std::size(CREATIVES)));
     screen->Animate();
     current = screen;
-    if (AndroidAdBridge* bridge = AndroidAdBridge::Existing()) bridge->OnVideoShown();
+    // The platform's callback: the bridge stops game time while the advert is on screen.
+    if (AndroidAdBridge* bridge = AndroidAdBridge::Instance()) bridge->OnVideoShown();
     return screen;
 }
 

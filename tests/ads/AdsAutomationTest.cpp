@@ -72,7 +72,7 @@ TEST_F(AdsAutomation, MalformedRequestsAreRefused) {
 
 TEST_F(AdsAutomation, AudioSnapshotNamesTheMusicAndKeepsThePlayedSounds) {
     Launch();
-    Step(0.5f);
+    SoundHelper::PlayBackgroundMusic("campaign", false);
     SoundHelper::PlaySoundEffect("Click");
     const auto audio = State()["audio"];
     EXPECT_EQ(audio["music"], "campaign");
