@@ -10,6 +10,11 @@
 // the banner, and the video network's ids per platform. Read once by AdMediation from "ads.json"
 // in the data directory; no file gives the defaults, a damaged one the defaults (with a log line),
 // a field of the wrong type or range its default. Ids are not secrets and nothing here is.
+//
+//   {"enabled": true, "testMode": false, "banner": true, "debug": false,
+//    "interstitialIntervalSeconds": 60, "demoVideoSeconds": 5,
+//    "videoNetwork": [{"platform": "Android", "enabled": true, "appId": "...", "bannerId": "...",
+//                      "interstitialId": "...", "rewardedId": "..."}]}
 struct AdSettings {
     static constexpr const char* FILE_NAME = "ads.json";
 
