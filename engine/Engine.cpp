@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -74,6 +75,8 @@ Date Engine::LocalDate() const {
 // --- frame loop ---
 
 void Engine::Frame(float realDelta) {
+    // A clock that jumps back or reads garbage must not poison every time that follows.
+    if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     ++frameCount;
     unscaledDeltaTime = realDelta;
     realTime += realDelta;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EngineTestSupport.h"
 
 using namespace enginetest;
@@ -170,6 +172,17 @@ TEST_F(SchedulerTest, HostlessTasksRunAndDueTasksRunInScheduleOrder) {
     EXPECT_EQ(ran, (Journal{"a", "c"}));
     Frames(6);
     EXPECT_EQ(ran, (Journal{"a", "c", "b"}));
+}
+
+TEST_F(SchedulerTest, ABrokenClockDoesNotPoisonTime) {
+    auto* host = Host();
+    int runs = 0;
+    S().RunAfter(host, 0.05f, [&] { ++runs; });
+    for (float bad : {std::nanf(""), -1.0f, -INFINITY, INFINITY}) E().Frame(bad);
+    EXPECT_TRUE(std::isfinite(E().Time()));
+    EXPECT_TRUE(std::isfinite(E().RealTime()));
+    Frames(4);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(SchedulerTest, GameTimeIsCappedPerFrameButRealTimeIsNot) {
