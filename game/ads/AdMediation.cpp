@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ads/CustomVideoAds.h"
+#include "ads/DemoAdScreen.h"
 #include "ads/DemoBannerAds.h"
 #include "ads/DemoVideoAdsSdk.h"
 #include "engine/Engine.h"
@@ -213,4 +214,11 @@ bool AdMediation::IsBannerOnScreen() {
 bool AdMediation::IsTestModeOn() {
     AdMediation* layer = Instance();
     return layer && layer->settings.testMode;
+}
+
+bool AdMediation::ConsumeBackKey() {
+    DemoAdScreen* screen = DemoAdScreen::Current();
+    if (!screen) return false;
+    screen->CloseByPlayer();
+    return true;
 }

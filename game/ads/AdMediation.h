@@ -40,6 +40,9 @@ public:
     static void HideBanner();
     static bool IsBannerOnScreen();
     static bool IsTestModeOn();
+    // The back key while a full-screen advert is on screen closes it as its close button would,
+    // so that it cannot reach the dialogs under the advert. True when the key was used so.
+    static bool ConsumeBackKey();
 
     const AdSettings& Settings() const { return settings; }
     CustomVideoAds* VideoNetwork() const { return videoNetwork; }

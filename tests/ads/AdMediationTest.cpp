@@ -90,6 +90,17 @@ TEST_F(Interstitials, ASecondRequestWhileOneShowsDoesNotWaitBehindIt) {
     EXPECT_EQ(first, 1);
 }
 
+TEST_F(Interstitials, TheBackKeyClosesTheAdvertAndOnlyWhileOneShows) {
+    Start();
+    EXPECT_FALSE(AdMediation::ConsumeBackKey());
+    int done = 0;
+    AdMediation::ShowInterstitial([&done] { ++done; });
+    EXPECT_TRUE(AdMediation::ConsumeBackKey());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(DemoAdScreen::Current(), nullptr);
+    EXPECT_EQ(engine->TimeScale(), 1.0f);
+}
+
 using Banner = AdsFixture;
 
 TEST_F(Banner, ShowsAStripAtTheBottomUntilHidden) {
