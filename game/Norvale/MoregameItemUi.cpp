@@ -18,6 +18,10 @@ std::string MoregameItemUi::APP_LINK() {
            STORE_QUERY;
 }
 
+void MoregameItemUi::Awake() {
+    if (engine::Node* icon = IconView.Get()) iconBox = icon->Size();
+}
+
 void MoregameItemUi::OnEnable() {
     SetIconVisible(false);
     wiring.Wire(button, [this] { OnClick(); });
@@ -75,8 +79,7 @@ void MoregameItemUi::SetTexture(std::shared_ptr<const engine::Bitmap> texture) {
         icon->SetSize(textureSize);
     } else {
         // Fitted inside the tile with its own proportions, so an oblong icon is not stretched.
-        const engine::Vec2 box = node->Size();
-        const float scale = std::min(box.x / textureSize.x, box.y / textureSize.y);
+        const float scale = std::min(iconBox.x / textureSize.x, iconBox.y / textureSize.y);
         icon->SetSize(textureSize * scale);
     }
     SetIconVisible(true);
@@ -93,6 +96,7 @@ void MoregameItemUi::OnClickClose() {
 
 void MoregameItemUi::SetIconVisible(bool visible) {
     if (engine::Node* icon = IconView.Get()) icon->SetActive(visible);
+    if (engine::Node* plate = frame.Get()) plate->SetActive(visible);
 }
 
 }  // namespace Norvale

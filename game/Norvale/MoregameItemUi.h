@@ -8,6 +8,7 @@
 #include "Norvale/MoregameInfor.h"
 #include "engine/Bitmap.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "ui/ButtonWiring.h"
 
@@ -31,6 +32,8 @@ class MoregameItemUi : public engine::Component {
     bool _isInited = false;
     engine::Ref<engine::Button> button;
     engine::Ref<engine::Button> closeButton;
+    // The plate behind the icon; shown and hidden with it.
+    engine::Ref<engine::Node> frame;
 
     static constexpr float RETRY_SECONDS = 2.0f;
     static constexpr const char* STORE_QUERY = "?id=";
@@ -38,6 +41,7 @@ class MoregameItemUi : public engine::Component {
     // The store's details page prefix; the configured store, else the one this app uses.
     static std::string APP_LINK();
 
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
@@ -51,6 +55,8 @@ class MoregameItemUi : public engine::Component {
   private:
     void SetIconVisible(bool visible);
     ButtonWiring wiring;
+    // The icon's room on the tile, as laid out; an icon is fitted into it.
+    engine::Vec2 iconBox{0.0f, 0.0f};
     // Bumped by each Init and each deactivation, so a late icon of an earlier entry is dropped.
     uint64_t shownGeneration = 0;
 };

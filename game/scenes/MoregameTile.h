@@ -6,8 +6,9 @@ class Resources;
 
 namespace game::scenes {
 
-// The promotion tile's template "Norvale/MoregameItemSmall": a square icon that is also the tile's
-// button, with a small close button on its corner. Registered from game::RegisterGame.
+// The promotion tile's template "Norvale/MoregameItemSmall": a square icon on a wooden plate; the
+// icon is also the tile's button and carries a small close button on its corner. Registered from
+// game::RegisterGame.
 void RegisterMoregameTile(engine::Resources& resources);
 
 }  // namespace game::scenes
