@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
     const bool offscreen = argc > 1 && std::strcmp(argv[1], "--offscreen") == 0;
+    // As the game does: the window surface is shown directly, not through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");

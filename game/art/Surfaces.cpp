@@ -154,6 +154,27 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
         BevelBox(r, &grain, 64, 64, 62, 62, inset);
         out.push_back({"dialog_inset", r.ToBitmap(), 32.0f, 1.0f});
     }
+    // The plate a promoted game's icon sits on: dark walnut with a sunk middle.
+    {
+        Raster r(128, 128);
+        BoxShadow(r, 64, 67, 60, 60, 22, 4, Hex(0x1A0C04, 0.45f));
+        BevelStyle plate;
+        plate.base = Hex(0x6A3F22);
+        plate.radius = 22;
+        plate.bevel = 10;
+        plate.light = 0.4f;
+        plate.grainX = 60;
+        BevelBox(r, &grain, 64, 63, 60, 60, plate);
+        BevelStyle well;
+        well.base = Hex(0x3E2414);
+        well.radius = 14;
+        well.bevel = 6;
+        well.light = 0.45f;
+        well.recessed = true;
+        well.topGlow = 0.0f;
+        BevelBox(r, nullptr, 64, 63, 46, 46, well);
+        out.push_back({"promo_frame", r.ToBitmap()});
+    }
     // The long groove the tray's pieces wait in.
     {
         Raster r(128, 128);

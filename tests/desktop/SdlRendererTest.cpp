@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -18,12 +19,14 @@ using engine::sdl::SdlWindow;
 
 namespace {
 
-// An offscreen window with the software renderer: the same pixels on every machine.
-class SdlWindowTest : public ::testing::Test {
+// An offscreen window, drawn by our CPU rasteriser or by SDL's own software renderer: the same
+// pixels on every machine.
+class SdlWindowTest : public ::testing::TestWithParam<const char*> {
 protected:
     void Open(int w, int h) {
         engine::sdl::WindowOptions options;
         options.offscreen = true;
+        options.renderer = GetParam();
         options.forcedWidth = w;
         options.forcedHeight = h;
         std::string error;
@@ -79,7 +82,7 @@ public:
 
 }  // namespace
 
-TEST_F(SdlWindowTest, CanvasIsLetterboxedAndQuadsLandWhereTheCanvasSaysWithColourAndAlpha) {
+TEST_P(SdlWindowTest, CanvasIsLetterboxedAndQuadsLandWhereTheCanvasSaysWithColourAndAlpha) {
     Open(400, 400);  // the 1080 by 1920 canvas becomes 225 by 400, centred
     auto& r = window->Renderer();
     r.barColor = Color::Hex(0x000000);
@@ -95,7 +98,7 @@ TEST_F(SdlWindowTest, CanvasIsLetterboxedAndQuadsLandWhereTheCanvasSaysWithColou
     EXPECT_NEAR(int(blended & 0xFF), (0x30 + 255) / 2, 2);
 }
 
-TEST_F(SdlWindowTest, TexturedAndTurnedQuadsDrawTheirBitmap) {
+TEST_P(SdlWindowTest, TexturedAndTurnedQuadsDrawTheirBitmap) {
     Open(270, 480);  // a quarter of the canvas
     engine::Bitmap green(4, 4, engine::Bitmap::Pack(0, 255, 0, 255));
     green.version = 1;
@@ -108,35 +111,71 @@ TEST_F(SdlWindowTest, TexturedAndTurnedQuadsDrawTheirBitmap) {
     EXPECT_EQ(PixelAt(135 - 45, 240 - 45), 0x000000u);  // where the unturned corner was: outside
 }
 
-TEST_F(SdlWindowTest, UnchangedFramesAreNotDrawnAgain) {
+TEST_P(SdlWindowTest, UnchangedFramesAreNotDrawnAgain) {
     Open(270, 480);
     auto& r = window->Renderer();
     engine::Bitmap bitmap(2, 2, engine::Bitmap::Pack(10, 20, 30, 255));
     const std::vector<DrawQuad> frame = {Rect({-100, -100}, {100, 100}, Color::White(), &bitmap)};
     r.Render(frame, Color::Black());
     r.Render(frame, Color::Black());
+    // A stretched picture may take one more frame to settle on its finer form; then nothing.
+    const long settled = r.FramesDrawn();
+    EXPECT_LE(settled, 2);
     r.Render(frame, Color::Black());
-    EXPECT_EQ(r.FramesDrawn(), 1);
+    r.Render(frame, Color::Black());
+    EXPECT_EQ(r.FramesDrawn(), settled);
     // New pixels in the same bitmap: drawn, and the texture refreshed.
     bitmap.At(0, 0) = engine::Bitmap::Pack(200, 0, 0, 255);
     bitmap.At(1, 0) = bitmap.At(0, 1) = bitmap.At(1, 1) = bitmap.At(0, 0);
     ++bitmap.version;
     r.Render(frame, Color::Black());
-    EXPECT_EQ(r.FramesDrawn(), 2);
+    EXPECT_GT(r.FramesDrawn(), settled);
     EXPECT_EQ(PixelAt(135, 240), 0xC80000u);
     // Moved by a fraction of a unit: drawn.
     std::vector<DrawQuad> moved = frame;
     moved[0].corners[0].x += 0.25f;
+    long before = r.FramesDrawn();
     r.Render(moved, Color::Black());
-    EXPECT_EQ(r.FramesDrawn(), 3);
+    EXPECT_EQ(r.FramesDrawn(), before + 1);
+    r.Render(moved, Color::Black());
     // The window was exposed: drawn though nothing changed.
+    before = r.FramesDrawn();
     r.Invalidate();
     r.Render(moved, Color::Black());
-    EXPECT_EQ(r.FramesDrawn(), 4);
+    EXPECT_EQ(r.FramesDrawn(), before + 1);
     EXPECT_EQ(r.CachedTextures(), 1u);
 }
 
-TEST_F(SdlWindowTest, OneGestureGivesOnePressWithItsFingerCount) {
+// After a frame where only part of the screen changed, the picture is the one a fresh window
+// would draw: what was kept from the frame before is still right.
+TEST_P(SdlWindowTest, APartlyChangedFrameLooksLikeAFreshOne) {
+    engine::Bitmap texture(8, 8, engine::Bitmap::Pack(40, 160, 90, 255));
+    texture.At(3, 3) = engine::Bitmap::Pack(250, 10, 10, 128);
+    const std::vector<DrawQuad> before = {Rect({-540, -960}, {540, 960}, Color::Hex(0x806040)),
+                                          Rect({-300, 500}, {-100, 700}, Color::White(), &texture),
+                                          Rect({100, -700}, {300, -500}, Color{1, 1, 1, 0.5f}, &texture)};
+    std::vector<DrawQuad> after = before;
+    for (Vec2& c : after[2].corners) c = c + Vec2{40, 300};  // the lower square moved up and right
+    Open(270, 480);
+    window->Renderer().Render(before, Color::Black());
+    window->Renderer().Render(after, Color::Black());
+    const std::string kept = (dir / "kept.png").string(), fresh = (dir / "fresh.png").string();
+    ASSERT_TRUE(window->Renderer().SaveScreenshot(kept));
+    window.reset();
+    Open(270, 480);
+    window->Renderer().Render(after, Color::Black());
+    window->Renderer().Render(after, Color::Black());  // stretched pictures settle on the second
+    ASSERT_TRUE(window->Renderer().SaveScreenshot(fresh));
+    SDL_Surface* a = IMG_Load(kept.c_str());
+    SDL_Surface* b = IMG_Load(fresh.c_str());
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->h * a->pitch, b->h * b->pitch);
+    EXPECT_EQ(std::memcmp(a->pixels, b->pixels, size_t(a->h * a->pitch)), 0);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
+TEST_P(SdlWindowTest, OneGestureGivesOnePressWithItsFingerCount) {
     Open(540, 960);  // half the canvas: window points are canvas units / 2
     engine::Engine engine(engine::Platform{}, engine::EngineConfig{});
     engine::Node* canvas = engine.CreateNode("Canvas");
@@ -204,7 +243,7 @@ TEST_F(SdlWindowTest, OneGestureGivesOnePressWithItsFingerCount) {
     }
 }
 
-TEST_F(SdlWindowTest, MousePressLandsOnTheCanvasPointUnderIt) {
+TEST_P(SdlWindowTest, MousePressLandsOnTheCanvasPointUnderIt) {
     Open(540, 960);
     engine::Engine engine(engine::Platform{}, engine::EngineConfig{});
     engine::Node* canvas = engine.CreateNode("Canvas");
@@ -225,7 +264,7 @@ TEST_F(SdlWindowTest, MousePressLandsOnTheCanvasPointUnderIt) {
     EXPECT_NEAR(pad->at.y, 200, 0.01);
 }
 
-TEST_F(SdlWindowTest, ToastShowsForAMomentThenGoes) {
+TEST_P(SdlWindowTest, ToastShowsForAMomentThenGoes) {
     Open(270, 480);
     auto& host = window->Host();
     std::vector<DrawQuad> quads;
@@ -241,6 +280,8 @@ TEST_F(SdlWindowTest, ToastShowsForAMomentThenGoes) {
     host.DrawOverlay(quads, 10.0 + engine::sdl::SdlHost::TOAST_SECONDS + 0.1);
     EXPECT_TRUE(quads.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowTest, ::testing::Values("cpu", "sdl"));
 
 TEST(SdlHostUrls, OnlyWebAndMailSchemesAreOpened) {
     engine::sdl::SdlHost host;

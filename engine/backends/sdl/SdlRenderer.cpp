@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -51,16 +50,13 @@ std::vector<uint32_t> BleedEdges(const Bitmap& bitmap) {
 
 }  // namespace
 
-bool SdlRenderer::QuadKey::operator==(const QuadKey& o) const {
-    if (bitmap != o.bitmap || version != o.version) return false;
-    for (int i = 0; i < 4; ++i) {
-        if (!(quad.corners[i] == o.quad.corners[i])) return false;
-    }
-    return quad.uvMin == o.quad.uvMin && quad.uvMax == o.quad.uvMax && quad.color == o.quad.color;
+SdlRenderer::SdlRenderer(SDL_Window* window_, SDL_Renderer* renderer_) : WindowRenderer(window_), renderer(renderer_) {
+    RefreshViewport();
 }
 
-SdlRenderer::SdlRenderer(SDL_Window* window_, SDL_Renderer* renderer_) : window(window_), renderer(renderer_) {
-    RefreshViewport();
+const char* SdlRenderer::Name() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "sdl";
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -70,50 +66,13 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::ForgetTextures() {
     for (auto& [bitmap, entry] : textures) SDL_DestroyTexture(entry.texture);
     textures.clear();
-    dirty = true;
+    Invalidate();
 }
 
-const Viewport& SdlRenderer::RefreshViewport() {
-    int pw = 0, ph = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer, &pw, &ph);
-    SDL_GetWindowSize(window, &ww, &wh);
-    viewport.pixelWidth = std::max(1, pw);
-    viewport.pixelHeight = std::max(1, ph);
-    viewport.pointsToPixels = ww > 0 ? float(viewport.pixelWidth) / float(ww) : 1.0f;
-    return viewport;
-}
-
-void SdlRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
-    ++framesSubmitted;
-    RefreshViewport();
-    frame.assign(quads.begin(), quads.end());
-    if (overlay) overlay(frame);
-    if (viewport.pixelWidth != lastPixelWidth || viewport.pixelHeight != lastPixelHeight || !(clear == lastClear))
-        dirty = true;
-    if (!dirty && SameAsLastFrame(frame)) return;
-    const auto start = std::chrono::steady_clock::now();
+void SdlRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) {
     DrawFrame(frame, clear);
     SDL_RenderPresent(renderer);
-    lastDrawMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    worstDrawMilliseconds = std::max(worstDrawMilliseconds, lastDrawMilliseconds);
-    if (++framesDrawn == 1 && onFirstFrame) onFirstFrame();
-    dirty = false;
-    lastClear = clear;
-    lastPixelWidth = viewport.pixelWidth;
-    lastPixelHeight = viewport.pixelHeight;
-    lastKeys.clear();
-    for (const DrawQuad& q : frame) lastKeys.push_back({q.bitmap, q.bitmap ? q.bitmap->version : 0, q});
-    lastFrame.swap(frame);
     EvictUnused();
-}
-
-bool SdlRenderer::SameAsLastFrame(const std::vector<DrawQuad>& quads) const {
-    if (quads.size() != lastKeys.size()) return false;
-    for (size_t i = 0; i < quads.size(); ++i) {
-        const DrawQuad& q = quads[i];
-        if (!(QuadKey{q.bitmap, q.bitmap ? q.bitmap->version : 0, q} == lastKeys[i])) return false;
-    }
-    return true;
 }
 
 void SdlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
@@ -218,9 +177,9 @@ SdlRenderer::CachedTexture* SdlRenderer::TextureFor(const Bitmap& bitmap) {
     bool stale = created || entry.version != bitmap.version || entry.width != bitmap.width ||
                  entry.height != bitmap.height;
     // A bitmap that comes back after a pause may be a new one at a freed one's address.
-    if (!stale && entry.lastUsed < framesDrawn) stale = HashPixels(bitmap) != entry.hash;
+    if (!stale && entry.lastUsed < DrawnCount()) stale = HashPixels(bitmap) != entry.hash;
     if (stale) Upload(entry, bitmap);
-    entry.lastUsed = framesDrawn + 1;
+    entry.lastUsed = DrawnCount() + 1;
     return entry.texture ? &entry : nullptr;
 }
 
@@ -247,9 +206,9 @@ void SdlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
 }
 
 void SdlRenderer::EvictUnused() {
-    if (framesDrawn % 60 != 0) return;
+    if (DrawnCount() % 60 != 0) return;
     for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < framesDrawn) {
+        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) {
             SDL_DestroyTexture(it->second.texture);
             it = textures.erase(it);
         } else {
@@ -258,15 +217,9 @@ void SdlRenderer::EvictUnused() {
     }
 }
 
-double SdlRenderer::TakeWorstDrawMilliseconds() {
-    const double worst = worstDrawMilliseconds;
-    worstDrawMilliseconds = 0;
-    return worst;
-}
-
 bool SdlRenderer::SaveScreenshot(const std::string& path) {
     RefreshViewport();
-    DrawFrame(lastFrame, lastClear);
+    DrawFrame(LastFrame(), LastClear());
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, viewport.pixelWidth, viewport.pixelHeight, 24,
                                                        SDL_PIXELFORMAT_RGB24);
     bool ok = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;

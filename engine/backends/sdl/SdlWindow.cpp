@@ -7,6 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Ui.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/SoftwareRenderer.h"
 
 namespace engine::sdl {
 
@@ -41,9 +43,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The software renderer draws into the window's own surface; without this SDL would carry
+    // that surface through OpenGL, loading a GL stack of a hundred megabytes to show it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     } else if (!HasDisplayServer()) {
         error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); try --offscreen or --headless";
         return nullptr;
@@ -73,14 +77,25 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
         return nullptr;
     }
     SDL_SetWindowMinimumSize(self->window, WindowPlacement::MIN_WIDTH, WindowPlacement::MIN_HEIGHT);
-    const Uint32 rendererFlags = options.offscreen ? SDL_RENDERER_SOFTWARE : 0;
-    self->sdlRenderer = SDL_CreateRenderer(self->window, -1, rendererFlags);
-    if (!self->sdlRenderer) self->sdlRenderer = SDL_CreateRenderer(self->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!self->sdlRenderer) {
-        error = SDL_GetError();
-        return nullptr;
+    const char* requested = std::getenv("SDL_RENDER_DRIVER");
+    const bool softwareRequested = requested && std::string(requested) == "software";
+    std::string choice = options.renderer;
+    if (choice.empty() && (options.offscreen || softwareRequested)) choice = "cpu";
+    if (choice != "cpu") {
+        const Uint32 flags = (options.offscreen || softwareRequested) ? SDL_RENDERER_SOFTWARE : 0;
+        if (SDL_Renderer* r = SDL_CreateRenderer(self->window, -1, flags)) {
+            SDL_RendererInfo info;
+            // SDL's own software renderer is the slow way to the same pixels: ours is used instead,
+            // unless asked for by name.
+            if (choice == "sdl" || (SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))) {
+                self->sdlRenderer = r;
+                self->renderer = std::make_unique<SdlRenderer>(self->window, r);
+            } else {
+                SDL_DestroyRenderer(r);
+            }
+        }
     }
-    self->renderer = std::make_unique<SdlRenderer>(self->window, self->sdlRenderer);
+    if (!self->renderer) self->renderer = std::make_unique<SoftwareRenderer>(self->window);
     return self;
 }
 
@@ -97,10 +112,7 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-const char* SdlWindow::RendererName() const {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(sdlRenderer, &info) == 0 ? info.name : "unknown";
-}
+const char* SdlWindow::RendererName() const { return renderer->Name(); }
 
 bool SdlWindow::PumpEvents(Engine& engine) {
     SDL_Event event;

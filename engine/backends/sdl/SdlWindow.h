@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/backends/sdl/SdlHost.h"
-#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/WindowRenderer.h"
 #include "engine/backends/sdl/WindowPlacement.h"
 
 namespace engine {
@@ -30,6 +30,9 @@ struct WindowOptions {
     // A fixed size in points instead of the remembered or fitted one (0: none).
     int forcedWidth = 0;
     int forcedHeight = 0;
+    // "cpu": our own rasteriser into the window surface; "sdl": SDL_Renderer; empty: SDL_Renderer
+    // with a GPU, else the CPU (also when SDL_RENDER_DRIVER asks for "software", or offscreen).
+    std::string renderer;
 };
 
 class SdlWindow {
@@ -49,7 +52,7 @@ public:
     // Minimised windows run no frames, as a phone app in the background.
     bool IsMinimized() const { return minimized; }
 
-    SdlRenderer& Renderer() { return *renderer; }
+    WindowRenderer& Renderer() { return *renderer; }
     SdlHost& Host() { return host; }
     SDL_Window* Handle() const { return window; }
     const char* RendererName() const;
@@ -72,7 +75,7 @@ private:
 
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<WindowRenderer> renderer;
     SdlHost host;
     std::filesystem::path placementFile;
     WindowPlacement windowed;  // the last size and place outside full screen

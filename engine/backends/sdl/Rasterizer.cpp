@@ -1,0 +1,294 @@
+#include "engine/backends/sdl/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine::sdl {
+
+namespace {
+
+// The quad's colour as multipliers of a premultiplied texel (0..256 each).
+struct Tint {
+    uint32_t r = 256, g = 256, b = 256, a = 256;
+    bool white = true;
+    explicit Tint(Color c) {
+        const float alpha = std::clamp(c.a, 0.0f, 1.0f);
+        r = uint32_t(std::lround(std::clamp(c.r, 0.0f, 1.0f) * alpha * 256.0f));
+        g = uint32_t(std::lround(std::clamp(c.g, 0.0f, 1.0f) * alpha * 256.0f));
+        b = uint32_t(std::lround(std::clamp(c.b, 0.0f, 1.0f) * alpha * 256.0f));
+        a = uint32_t(std::lround(alpha * 256.0f));
+        white = r == 256 && g == 256 && b == 256 && a == 256;
+    }
+    uint32_t Apply(uint32_t p) const {
+        if (white) return p;
+        return (((p >> 24) * a >> 8) << 24) | ((((p >> 16) & 255) * r >> 8) << 16) | ((((p >> 8) & 255) * g >> 8) << 8) |
+               ((p & 255) * b >> 8);
+    }
+};
+
+// Premultiplied source over destination.
+inline void Over(uint32_t& d, uint32_t s) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) {
+        d = s;
+        return;
+    }
+    if (sa == 0) return;
+    const uint32_t inv = 255 - sa;
+    uint32_t rb = (d & 0x00FF00FFu) * inv;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv;
+    rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = (ag + 0x00800080u + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    d = s + (rb | ag);
+}
+
+uint32_t Premultiply(uint32_t rgba) {
+    const uint32_t r = rgba & 255, g = (rgba >> 8) & 255, b = (rgba >> 16) & 255, a = rgba >> 24;
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+// The columns of the quad's pixel span [x0, x1) where 0 <= s < 1 and 0 <= t < 1, for s and t
+// linear in x (value at x = 0 and slope).
+bool Span(float s0, float ds, float t0, float dt, int& x0, int& x1) {
+    float lo = -1e30f, hi = 1e30f;
+    auto limit = [&](float v0, float dv) {
+        if (std::fabs(dv) < 1e-12f) {
+            if (v0 < 0.0f || v0 >= 1.0f) hi = lo - 1;
+            return;
+        }
+        float a = (0.0f - v0) / dv, b = (1.0f - v0) / dv;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    };
+    limit(s0, ds);
+    limit(t0, dt);
+    if (hi <= lo) return false;
+    // s0 and t0 are taken at pixel centres already: pixel x is covered when lo <= x < hi.
+    x0 = std::max(x0, int(std::ceil(lo)));
+    x1 = std::min(x1, int(std::ceil(hi)));
+    return x1 > x0;
+}
+
+ClipRect Bounds(const PixelQuad& q, const ClipRect& clip) {
+    const float minX = std::min({q.x[0], q.x[1], q.x[2], q.x[3]}), maxX = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const float minY = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), maxY = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+    return {std::max(clip.x0, int(std::floor(minX))), std::max(clip.y0, int(std::floor(minY))),
+            std::min(clip.x1, int(std::ceil(maxX))), std::min(clip.y1, int(std::ceil(maxY)))};
+}
+
+// Walks the pixels of a turned quad: visit(row pointer, x, s, t) for each covered pixel centre.
+template <class Visit>
+void Scan(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, Visit visit) {
+    const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
+    const float det = e1x * e2y - e1y * e2x;
+    if (std::fabs(det) < 1e-6f) return;
+    const ClipRect box = Bounds(q, clip);
+    const float dsdx = e2y / det, dtdx = -e1y / det;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const float dy = float(y) + 0.5f - q.y[0];
+        const float dx0 = 0.5f - q.x[0];  // at x = 0
+        const float s0 = (dx0 * e2y - dy * e2x) / det, t0 = (e1x * dy - e1y * dx0) / det;
+        int x0 = box.x0, x1 = box.x1;
+        if (!Span(s0, dsdx, t0, dtdx, x0, x1)) continue;
+        uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
+        visit(row, x0, x1, s0, dsdx, t0, dtdx);
+    }
+}
+
+}  // namespace
+
+Texture Texture::FromBitmap(const Bitmap& bitmap) {
+    Texture t;
+    t.width = bitmap.width;
+    t.height = bitmap.height;
+    t.pixels.resize(bitmap.pixels.size());
+    t.opaque = true;
+    for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
+        t.pixels[i] = Premultiply(bitmap.pixels[i]);
+        if ((bitmap.pixels[i] >> 24) != 255) t.opaque = false;
+    }
+    return t;
+}
+
+Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int dstH) const {
+    Texture out;
+    out.width = std::max(1, dstW);
+    out.height = std::max(1, dstH);
+    out.opaque = opaque;
+    srcW = std::max(1, srcW);
+    srcH = std::max(1, srcH);
+    // Weights of source texels for each destination texel along one axis: box when shrinking,
+    // tent (bilinear) when growing.
+    struct Tap {
+        int index;
+        float weight;
+    };
+    auto taps = [](int srcStart, int srcLength, int dstLength, int limit) {
+        std::vector<std::vector<Tap>> all(static_cast<size_t>(dstLength));
+        const float scale = float(srcLength) / float(dstLength);
+        for (int j = 0; j < dstLength; ++j) {
+            auto& list = all[size_t(j)];
+            if (scale > 1.0f) {
+                const float a = float(j) * scale, b = a + scale;
+                for (int i = int(std::floor(a)); i < int(std::ceil(b)); ++i) {
+                    const float w = std::min(b, float(i + 1)) - std::max(a, float(i));
+                    if (w > 0) list.push_back({std::clamp(srcStart + i, 0, limit - 1), w / scale});
+                }
+            } else {
+                const float centre = (float(j) + 0.5f) * scale - 0.5f;
+                const int i = int(std::floor(centre));
+                const float f = centre - float(i);
+                list.push_back({std::clamp(srcStart + i, 0, limit - 1), 1.0f - f});
+                list.push_back({std::clamp(srcStart + i + 1, 0, limit - 1), f});
+            }
+        }
+        return all;
+    };
+    const auto columns = taps(srcX, srcW, out.width, width);
+    const auto rows = taps(srcY, srcH, out.height, height);
+    // Horizontal pass over the rows that are needed, then vertical; premultiplied, so colours of
+    // transparent texels do not bleed in.
+    std::vector<float> horizontal(size_t(out.width) * size_t(height) * 4, 0.0f);
+    int rowLo = height, rowHi = 0;
+    for (const auto& list : rows)
+        for (const Tap& t : list) {
+            rowLo = std::min(rowLo, t.index);
+            rowHi = std::max(rowHi, t.index + 1);
+        }
+    for (int y = rowLo; y < rowHi; ++y) {
+        const uint32_t* src = pixels.data() + size_t(y) * size_t(width);
+        float* dst = horizontal.data() + size_t(y) * size_t(out.width) * 4;
+        for (int x = 0; x < out.width; ++x) {
+            float a = 0, r = 0, g = 0, b = 0;
+            for (const Tap& t : columns[size_t(x)]) {
+                const uint32_t p = src[t.index];
+                a += float(p >> 24) * t.weight;
+                r += float((p >> 16) & 255) * t.weight;
+                g += float((p >> 8) & 255) * t.weight;
+                b += float(p & 255) * t.weight;
+            }
+            dst[x * 4 + 0] = a;
+            dst[x * 4 + 1] = r;
+            dst[x * 4 + 2] = g;
+            dst[x * 4 + 3] = b;
+        }
+    }
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    auto byte = [](float v) { return uint32_t(std::clamp(int(v + 0.5f), 0, 255)); };
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            float a = 0, r = 0, g = 0, b = 0;
+            for (const Tap& t : rows[size_t(y)]) {
+                const float* p = horizontal.data() + (size_t(t.index) * size_t(out.width) + size_t(x)) * 4;
+                a += p[0] * t.weight;
+                r += p[1] * t.weight;
+                g += p[2] * t.weight;
+                b += p[3] * t.weight;
+            }
+            const uint32_t ia = byte(a);
+            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] =
+                (ia << 24) | (std::min(byte(r), ia) << 16) | (std::min(byte(g), ia) << 8) | std::min(byte(b), ia);
+        }
+    }
+    return out;
+}
+
+void Rasterizer::Fill(Framebuffer& fb, const ClipRect& clip, uint32_t argb) {
+    for (int y = std::max(0, clip.y0); y < std::min(fb.height, clip.y1); ++y) {
+        uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
+        std::fill(row + std::max(0, clip.x0), row + std::min(fb.width, clip.x1), argb);
+    }
+}
+
+bool Rasterizer::Upright(const PixelQuad& q, int& x0, int& y0, int& x1, int& y1) {
+    // Bottom-left to bottom-right along +x, bottom-left to top-left along -y (screen y is down).
+    if (q.y[0] != q.y[1] || q.y[2] != q.y[3] || q.x[0] != q.x[3] || q.x[1] != q.x[2] || !(q.x[0] < q.x[1]) ||
+        !(q.y[3] < q.y[0]))
+        return false;
+    x0 = int(std::lround(q.x[0]));
+    x1 = int(std::lround(q.x[1]));
+    y0 = int(std::lround(q.y[3]));
+    y1 = int(std::lround(q.y[0]));
+    return true;
+}
+
+void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q) {
+    const Tint tint(q.color);
+    const uint32_t pixel = (std::min(255u, tint.a * 255 / 256) << 24) | (std::min(255u, tint.r * 255 / 256) << 16) |
+                           (std::min(255u, tint.g * 255 / 256) << 8) | std::min(255u, tint.b * 255 / 256);
+    if ((pixel >> 24) == 0) return;
+    int x0, y0, x1, y1;
+    if (Upright(q, x0, y0, x1, y1)) {
+        for (int y = std::max(y0, clip.y0); y < std::min(y1, clip.y1); ++y) {
+            uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
+            for (int x = std::max(x0, clip.x0); x < std::min(x1, clip.x1); ++x) Over(row[x], pixel);
+        }
+        return;
+    }
+    Scan(fb, clip, q, [&](uint32_t* row, int xa, int xb, float, float, float, float) {
+        for (int x = xa; x < xb; ++x) Over(row[x], pixel);
+    });
+}
+
+void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, const Texture& texture,
+                              const Texture* scaled) {
+    if (texture.width <= 0 || texture.height <= 0) return;
+    const Tint tint(q.color);
+    if (tint.a == 0) return;
+    int x0, y0, x1, y1;
+    if (Upright(q, x0, y0, x1, y1)) {
+        const int cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
+        const int cy0 = std::max(y0, clip.y0), cy1 = std::min(y1, clip.y1);
+        if (cx1 <= cx0 || cy1 <= cy0) return;
+        if (scaled && scaled->width == x1 - x0 && scaled->height == y1 - y0) {
+            const bool copy = scaled->opaque && tint.white;
+            for (int y = cy0; y < cy1; ++y) {
+                uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
+                const uint32_t* src = scaled->pixels.data() + size_t(y - y0) * size_t(scaled->width) + size_t(cx0 - x0);
+                if (copy) {
+                    std::memcpy(row + cx0, src, size_t(cx1 - cx0) * 4);
+                    continue;
+                }
+                for (int x = cx0; x < cx1; ++x) {
+                    if (const uint32_t p = src[x - cx0]) Over(row[x], tint.Apply(p));
+                }
+            }
+            return;
+        }
+        // Nearest texel of each pixel centre, looked up once a column.
+        const float su0 = q.uvMin.x * float(texture.width), su1 = q.uvMax.x * float(texture.width);
+        const float sv0 = q.uvMin.y * float(texture.height), sv1 = q.uvMax.y * float(texture.height);
+        const float qx0 = q.x[0], qw = q.x[1] - q.x[0], qy0 = q.y[3], qh = q.y[0] - q.y[3];
+        std::vector<int> columns(size_t(cx1 - cx0));
+        for (int x = cx0; x < cx1; ++x) {
+            const float u = su0 + (float(x) + 0.5f - qx0) / qw * (su1 - su0);
+            columns[size_t(x - cx0)] = std::clamp(int(u), 0, texture.width - 1);
+        }
+        for (int y = cy0; y < cy1; ++y) {
+            const float v = sv0 + (float(y) + 0.5f - qy0) / qh * (sv1 - sv0);
+            const uint32_t* src = texture.pixels.data() + size_t(std::clamp(int(v), 0, texture.height - 1)) * size_t(texture.width);
+            uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
+            for (int x = cx0; x < cx1; ++x) {
+                if (const uint32_t p = src[columns[size_t(x - cx0)]]) Over(row[x], tint.Apply(p));
+            }
+        }
+        return;
+    }
+    // Turned or mirrored: s runs along the bottom edge, t up the left edge.
+    const float w = float(texture.width), h = float(texture.height);
+    const float u0 = q.uvMin.x * w, du = (q.uvMax.x - q.uvMin.x) * w;
+    const float v0 = q.uvMax.y * h, dv = (q.uvMin.y - q.uvMax.y) * h;
+    Scan(fb, clip, q, [&](uint32_t* row, int xa, int xb, float s0, float ds, float t0, float dt) {
+        float s = s0 + ds * float(xa), t = t0 + dt * float(xa);
+        for (int x = xa; x < xb; ++x, s += ds, t += dt) {
+            const int iu = std::clamp(int(u0 + s * du), 0, texture.width - 1);
+            const int iv = std::clamp(int(v0 + t * dv), 0, texture.height - 1);
+            if (const uint32_t p = texture.pixels[size_t(iv) * size_t(texture.width) + size_t(iu)]) Over(row[x], tint.Apply(p));
+        }
+    });
+}
+
+}  // namespace engine::sdl

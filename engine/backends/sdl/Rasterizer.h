@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Platform.h"
+
+// The CPU drawing of the desktop's software path: textured quads (upright or turned) composited
+// into a 32-bit framebuffer (0xAARRGGBB, premultiplied in the textures), clipped to a rectangle, so
+// several threads can each draw one band of the same frame. No SDL here, so it is tested alone.
+namespace engine::sdl {
+
+// Pixels ready to draw: premultiplied 0xAARRGGBB, row 0 at the top.
+struct Texture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    bool opaque = false;
+
+    // Converts a straight-alpha RGBA bitmap.
+    static Texture FromBitmap(const Bitmap& bitmap);
+    // A region of this texture resampled (box-filtered when shrinking, bilinear when growing).
+    Texture Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int dstH) const;
+};
+
+struct Framebuffer {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // in pixels
+};
+
+struct ClipRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+};
+
+// One quad in framebuffer pixels: corners bottom-left, bottom-right, top-right, top-left (y down).
+struct PixelQuad {
+    float x[4];
+    float y[4];
+    Vec2 uvMin{0, 0};
+    Vec2 uvMax{1, 1};
+    Color color;
+};
+
+class Rasterizer {
+public:
+    // Fills the clip with one colour (opaque).
+    static void Fill(Framebuffer& fb, const ClipRect& clip, uint32_t argb);
+    // A flat-coloured quad (no texture).
+    static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad);
+    // A textured quad. `scaled`, when given, is the texture already resampled to the quad's
+    // whole-pixel size (upright quads only): it is copied one to one.
+    static void DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad, const Texture& texture,
+                             const Texture* scaled);
+    // Whether a quad is an upright rectangle, and its whole-pixel destination.
+    static bool Upright(const PixelQuad& quad, int& x0, int& y0, int& x1, int& y1);
+};
+
+}  // namespace engine::sdl

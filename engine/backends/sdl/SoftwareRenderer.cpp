@@ -1,0 +1,271 @@
+#include "engine/backends/sdl/SoftwareRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr long TEXTURE_IDLE_FRAMES = 180;
+constexpr int MAX_BANDS = 4;
+constexpr int STRIPE_ROWS = 32;
+
+uint32_t Argb(Color c) {
+    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return 0xFF000000u | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+}
+
+uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+uint64_t HashPixels(const Bitmap& bitmap) {
+    uint64_t h = 1469598103934665603ull ^ (uint64_t(bitmap.width) << 32) ^ uint64_t(bitmap.height);
+    for (uint32_t p : bitmap.pixels) h = (h ^ p) * 1099511628211ull;
+    return h;
+}
+
+// Drawn straight into the surface when its pixels are laid out as 0xAARRGGBB words.
+bool NativeLayout(const SDL_Surface* s) {
+    return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+}  // namespace
+
+SoftwareRenderer::SoftwareRenderer(SDL_Window* window_) : WindowRenderer(window_) {
+    bands = int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, unsigned(MAX_BANDS)));
+    // TIMBERFIT_RENDER_THREADS fixes the count (benchmarks compare one thread with several).
+    if (const char* forced = std::getenv("TIMBERFIT_RENDER_THREADS")) bands = std::clamp(std::atoi(forced), 1, 16);
+    for (int band = 1; band < bands; ++band) workers.emplace_back([this, band] { Worker(band); });
+    RefreshViewport();
+}
+
+SoftwareRenderer::~SoftwareRenderer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (auto& w : workers) w.join();
+}
+
+void SoftwareRenderer::OutputSize(int& w, int& h) const {
+    // The window surface is in pixels, as the drawable would be.
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+}
+
+void SoftwareRenderer::ForgetTextures() {
+    textures.clear();
+    scaled.clear();
+    std::fill(stripeHashes.begin(), stripeHashes.end(), 0);
+    Invalidate();
+}
+
+Framebuffer SoftwareRenderer::Target() {
+    surface = SDL_GetWindowSurface(window);
+    if (!NativeLayout(surface)) return {};
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+}
+
+const Texture* SoftwareRenderer::TextureFor(const Bitmap& bitmap) {
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
+        return nullptr;
+    auto [it, created] = textures.try_emplace(&bitmap);
+    CachedTexture& entry = it->second;
+    bool stale = created || entry.version != bitmap.version || entry.texture.width != bitmap.width ||
+                 entry.texture.height != bitmap.height;
+    // A bitmap that comes back after a pause may be a new one at a freed one's address.
+    if (!stale && entry.lastUsed < DrawnCount()) stale = HashPixels(bitmap) != entry.hash;
+    if (stale) {
+        entry.texture = Texture::FromBitmap(bitmap);
+        entry.version = bitmap.version;
+        entry.hash = HashPixels(bitmap);
+    }
+    entry.lastUsed = DrawnCount() + 1;
+    return &entry.texture;
+}
+
+const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad& pixels, const Texture& texture) {
+    int x0, y0, x1, y1;
+    if (!Rasterizer::Upright(pixels, x0, y0, x1, y1) || x1 <= x0 || y1 <= y0) return nullptr;
+    const int sx = int(std::lround(quad.uvMin.x * float(texture.width)));
+    const int sy = int(std::lround(quad.uvMin.y * float(texture.height)));
+    const int sw = int(std::lround(quad.uvMax.x * float(texture.width))) - sx;
+    const int sh = int(std::lround(quad.uvMax.y * float(texture.height))) - sy;
+    if (sw == x1 - x0 && sh == y1 - y0 && sx == 0 && sy == 0 && sw == texture.width && sh == texture.height)
+        return &texture;  // already one to one
+    if (sw <= 0 || sh <= 0) return nullptr;
+    const ScaleKey key{quad.bitmap, quad.bitmap->version, sx, sy, sw, sh, x1 - x0, y1 - y0};
+    seenThisFrame.insert(key);
+    if (auto it = scaled.find(key); it != scaled.end()) {
+        it->second.lastUsed = DrawnCount() + 1;
+        return &it->second.texture;
+    }
+    // Resampled once it has stood still for a frame; a size that changes every frame (a growing
+    // or shrinking piece) is sampled directly instead. A screen that then stands still is drawn
+    // once more, with the finer picture.
+    if (!seenLastFrame.count(key)) {
+        RequestRedraw();
+        return nullptr;
+    }
+    ScaledTexture& entry = scaled[key];
+    entry.texture = texture.Resampled(sx, sy, sw, sh, x1 - x0, y1 - y0);
+    entry.lastUsed = DrawnCount() + 1;
+    return &entry.texture;
+}
+
+void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) {
+    barPixel = Argb(barColor);
+    clearPixel = Argb(clear);
+    float cx, cy, cw, ch;
+    viewport.CanvasRect(cx, cy, cw, ch);
+    canvasClip = {std::max(0, int(std::floor(cx))), std::max(0, int(std::floor(cy))),
+                  std::min(target.width, int(std::ceil(cx + cw))), std::min(target.height, int(std::ceil(cy + ch)))};
+    const float scale = viewport.Scale();
+    const float originX = float(viewport.pixelWidth) * 0.5f, originY = float(viewport.pixelHeight) * 0.5f;
+    jobs.clear();
+    for (const DrawQuad& q : frame) {
+        if (q.color.a <= 0.0f) continue;
+        Job job;
+        for (int i = 0; i < 4; ++i) {
+            job.quad.x[i] = originX + q.corners[i].x * scale;
+            job.quad.y[i] = originY - q.corners[i].y * scale;
+        }
+        job.quad.uvMin = q.uvMin;
+        job.quad.uvMax = q.uvMax;
+        job.quad.color = q.color;
+        if (q.bitmap) {
+            job.texture = TextureFor(*q.bitmap);
+            if (!job.texture) continue;
+            job.scaled = ScaledFor(q, job.quad, *job.texture);
+        }
+        const uint32_t version = q.bitmap ? q.bitmap->version : 0;
+        uint64_t h = 1469598103934665603ull;
+        h = Mix(h, &q.bitmap, sizeof q.bitmap);
+        h = Mix(h, &version, sizeof version);
+        h = Mix(h, &job.quad, sizeof job.quad);
+        h = Mix(h, &job.scaled, sizeof job.scaled);
+        job.hash = h;
+        const float minY = std::min({job.quad.y[0], job.quad.y[1], job.quad.y[2], job.quad.y[3]});
+        const float maxY = std::max({job.quad.y[0], job.quad.y[1], job.quad.y[2], job.quad.y[3]});
+        job.top = int(std::floor(minY)) - 1;
+        job.bottom = int(std::ceil(maxY)) + 1;
+        jobs.push_back(job);
+    }
+    seenLastFrame.swap(seenThisFrame);
+    seenThisFrame.clear();
+    // A screen background that covers the canvas opaquely makes clearing it first wasted work.
+    coveredByFirst = false;
+    int x0, y0, x1, y1;
+    if (!jobs.empty() && jobs[0].scaled && jobs[0].scaled->opaque && Rasterizer::Upright(jobs[0].quad, x0, y0, x1, y1) &&
+        jobs[0].quad.color == Color::White())
+        coveredByFirst = x0 <= canvasClip.x0 && y0 <= canvasClip.y0 && x1 >= canvasClip.x1 && y1 >= canvasClip.y1;
+}
+
+void SoftwareRenderer::DrawBand(int band) {
+    // Thin stripes dealt round the threads: what is busy (falling blocks over the board) is shared.
+    for (int top = band * STRIPE_ROWS; top < target.height; top += bands * STRIPE_ROWS)
+        DrawStripe(top, std::min(target.height, top + STRIPE_ROWS));
+}
+
+void SoftwareRenderer::DrawStripe(int top, int bottom) {
+    uint64_t h = Mix(1469598103934665603ull, &barPixel, sizeof barPixel);
+    h = Mix(h, &clearPixel, sizeof clearPixel);
+    h = Mix(h, &canvasClip, sizeof canvasClip);
+    for (const Job& job : jobs) {
+        if (job.bottom > top && job.top < bottom) h = Mix(h, &job.hash, sizeof job.hash);
+    }
+    uint64_t& shown = stripeHashes[size_t(top / STRIPE_ROWS)];
+    if (!redrawAll && shown == h) return;
+    shown = h;
+    const ClipRect clip{canvasClip.x0, std::max(top, canvasClip.y0), canvasClip.x1, std::min(bottom, canvasClip.y1)};
+    // The bars: only what lies outside the canvas.
+    Rasterizer::Fill(target, {0, top, target.width, std::min(bottom, canvasClip.y0)}, barPixel);
+    Rasterizer::Fill(target, {0, std::max(top, canvasClip.y1), target.width, bottom}, barPixel);
+    if (clip.y1 <= clip.y0 || clip.x1 <= clip.x0) return;
+    Rasterizer::Fill(target, {0, clip.y0, clip.x0, clip.y1}, barPixel);
+    Rasterizer::Fill(target, {clip.x1, clip.y0, target.width, clip.y1}, barPixel);
+    if (!coveredByFirst) Rasterizer::Fill(target, clip, clearPixel);
+    for (const Job& job : jobs) {
+        if (job.bottom <= top || job.top >= bottom) continue;
+        if (job.texture) Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled);
+        else Rasterizer::DrawFlat(target, clip, job.quad);
+    }
+}
+
+void SoftwareRenderer::Worker(int band) {
+    long seen = 0;
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return stopping || generation != seen; });
+            if (stopping) return;
+            seen = generation;
+        }
+        DrawBand(band);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (--pending == 0) done.notify_one();
+    }
+}
+
+void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) {
+    target = Target();
+    if (!target.pixels) {
+        log::Error(std::string("window surface: ") + (surface ? "unsupported pixel format" : SDL_GetError()));
+        return;
+    }
+    Prepare(frame, clear);
+    // A new surface (resized, recreated) holds none of the last frame.
+    redrawAll = RedrawAll() || target.pixels != lastSurfacePixels ||
+                stripeHashes.size() != size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS);
+    lastSurfacePixels = target.pixels;
+    stripeHashes.resize(size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending = bands - 1;
+        ++generation;
+    }
+    wake.notify_all();
+    DrawBand(0);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return pending == 0; });
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
+    EvictUnused();
+}
+
+void SoftwareRenderer::EvictUnused() {
+    if (DrawnCount() % 60 != 0) return;
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) it = textures.erase(it);
+        else ++it;
+    }
+    for (auto it = scaled.begin(); it != scaled.end();) {
+        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) it = scaled.erase(it);
+        else ++it;
+    }
+}
+
+bool SoftwareRenderer::SaveScreenshot(const std::string& path) {
+    // The surface still holds the last frame drawn: nothing was drawn over it since.
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return false;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+    const bool ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
+    if (!ok) log::Error(std::string("screenshot: ") + SDL_GetError());
+    SDL_FreeSurface(rgb);
+    return ok;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backends/sdl/Rasterizer.h"
+#include "engine/backends/sdl/WindowRenderer.h"
+
+// Draws the engine's quads on the CPU straight into the window's surface: the path without a GPU
+// (offscreen, virtual displays, tests), where SDL's own software renderer is several times slower.
+// Textures that sit still at one size are resampled once to it and then copied one to one; the
+// frame is split into bands drawn by a few threads. The same input gives the same pixels.
+namespace engine::sdl {
+
+class SoftwareRenderer : public WindowRenderer {
+public:
+    explicit SoftwareRenderer(SDL_Window* window);
+    ~SoftwareRenderer() override;
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+
+    bool SaveScreenshot(const std::string& path) override;
+    void ForgetTextures() override;
+    size_t CachedTextures() const override { return textures.size(); }
+    size_t ScaledTextures() const { return scaled.size(); }
+    const char* Name() const override { return "cpu"; }
+
+protected:
+    void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) override;
+    void OutputSize(int& w, int& h) const override;
+
+private:
+    struct CachedTexture {
+        Texture texture;
+        uint32_t version = 0;
+        uint64_t hash = 0;
+        long lastUsed = 0;
+    };
+    // A bitmap region at a destination size.
+    using ScaleKey = std::tuple<const Bitmap*, uint32_t, int, int, int, int, int, int>;
+    struct ScaledTexture {
+        Texture texture;
+        long lastUsed = 0;
+    };
+    struct Job {
+        PixelQuad quad;
+        const Texture* texture = nullptr;  // null: flat colour
+        const Texture* scaled = nullptr;
+        uint64_t hash = 0;  // what it draws, for telling whether a stripe changed
+        int top = 0, bottom = 0;  // the rows it may touch
+    };
+
+    void Prepare(const std::vector<DrawQuad>& frame, Color clear);
+    const Texture* TextureFor(const Bitmap& bitmap);
+    const Texture* ScaledFor(const DrawQuad& quad, const PixelQuad& pixels, const Texture& texture);
+    void DrawBand(int band);
+    void DrawStripe(int top, int bottom);
+    void EvictUnused();
+    void Worker(int band);
+    Framebuffer Target();
+
+    std::unordered_map<const Bitmap*, CachedTexture> textures;
+    std::map<ScaleKey, ScaledTexture> scaled;
+    std::set<ScaleKey> seenLastFrame, seenThisFrame;
+    std::vector<Job> jobs;
+    uint32_t barPixel = 0, clearPixel = 0;
+    ClipRect canvasClip;
+    bool coveredByFirst = false;
+    // What each stripe showed when last drawn: a stripe whose quads are all as they were keeps
+    // its pixels from the last frame. Each stripe is only touched by the thread that draws it.
+    std::vector<uint64_t> stripeHashes;
+    const void* lastSurfacePixels = nullptr;
+    bool redrawAll = true;
+    Framebuffer target;
+    SDL_Surface* surface = nullptr;  // the window's, valid for this frame
+
+    // Bands: band 0 is drawn by the calling thread, the others by workers.
+    int bands = 1;
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    long generation = 0;
+    int pending = 0;
+    bool stopping = false;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/backends/sdl/Rasterizer.h"
+
+using engine::Bitmap;
+using engine::Color;
+using engine::sdl::ClipRect;
+using engine::sdl::Framebuffer;
+using engine::sdl::PixelQuad;
+using engine::sdl::Rasterizer;
+using engine::sdl::Texture;
+
+namespace {
+
+struct Canvas {
+    std::vector<uint32_t> pixels;
+    Framebuffer fb;
+    Canvas(int w, int h, uint32_t fill = 0xFF000000u) : pixels(size_t(w) * size_t(h), fill) {
+        fb = {pixels.data(), w, h, w};
+    }
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(fb.width) + size_t(x)]; }
+};
+
+PixelQuad Rect(float x0, float y0, float x1, float y1, Color color = Color::White()) {
+    // Bottom-left, bottom-right, top-right, top-left with y down.
+    return {{x0, x1, x1, x0}, {y1, y1, y0, y0}, {0, 0}, {1, 1}, color};
+}
+
+PixelQuad Turned(float cx, float cy, float half, float degrees) {
+    const float r = degrees * engine::DEG2RAD, c = std::cos(r), s = std::sin(r);
+    PixelQuad q{};
+    const float corners[4][2] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+    for (int i = 0; i < 4; ++i) {
+        q.x[i] = cx + corners[i][0] * c - corners[i][1] * s;
+        q.y[i] = cy + corners[i][0] * s + corners[i][1] * c;
+    }
+    q.uvMax = {1, 1};
+    q.color = Color::White();
+    return q;
+}
+
+Texture Checker(int size) {
+    Bitmap b(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            b.At(x, y) = ((x + y) % 2 == 0) ? Bitmap::Pack(255, 255, 255, 255) : Bitmap::Pack(0, 0, 255, 128);
+    return Texture::FromBitmap(b);
+}
+
+}  // namespace
+
+// The frame is drawn in stripes by several threads; any split must give the pixels of one pass.
+TEST(Rasterizer, StripesDrawTheSamePixelsAsOnePass) {
+    const Texture texture = Checker(8);
+    const Texture resampled = texture.Resampled(0, 0, 8, 8, 40, 40);
+    struct Case {
+        const char* what;
+        PixelQuad quad;
+        const Texture* scaled;
+        bool flat;
+    } cases[] = {
+        {"upright, nearest texels", Rect(3.3f, 5.6f, 51.2f, 40.1f), nullptr, false},
+        {"upright, resampled copy", Rect(10, 10, 50, 50), &resampled, false},
+        {"turned", Turned(30, 30, 20, 33), nullptr, false},
+        {"turned and tinted", [] { auto q = Turned(30, 30, 25, -70); q.color = {1, 0.5f, 0.2f, 0.6f}; return q; }(),
+         nullptr, false},
+        {"flat and turned", [] { auto q = Turned(31, 29, 18, 12); q.color = {0.2f, 0.9f, 0.1f, 0.5f}; return q; }(),
+         nullptr, true},
+    };
+    for (const Case& c : cases) {
+        Canvas whole(64, 64), striped(64, 64);
+        auto draw = [&](Canvas& canvas, const ClipRect& clip) {
+            if (c.flat) Rasterizer::DrawFlat(canvas.fb, clip, c.quad);
+            else Rasterizer::DrawTextured(canvas.fb, clip, c.quad, texture, c.scaled);
+        };
+        draw(whole, {0, 0, 64, 64});
+        for (int top = 0; top < 64; top += 7) draw(striped, {0, top, 64, std::min(64, top + 7)});
+        EXPECT_EQ(whole.pixels, striped.pixels) << c.what;
+        // And something was drawn at all.
+        EXPECT_NE(whole.At(30, 30), 0xFF000000u) << c.what;
+    }
+}
+
+TEST(Rasterizer, BlendsPremultipliedAndKeepsInsideTheClip) {
+    Bitmap half(1, 1, Bitmap::Pack(255, 255, 255, 128));
+    const Texture texture = Texture::FromBitmap(half);
+    Canvas canvas(8, 8);
+    Rasterizer::DrawTextured(canvas.fb, {0, 0, 4, 8}, Rect(0, 0, 8, 8), texture, nullptr);
+    EXPECT_NEAR(int(canvas.At(1, 1) & 0xFF), 128, 1);      // half white over black
+    EXPECT_EQ(canvas.At(6, 1), 0xFF000000u);                // outside the clip: untouched
+    Rasterizer::DrawFlat(canvas.fb, {0, 0, 8, 8}, Rect(0, 0, 8, 8, {1, 0, 0, 1}));
+    EXPECT_EQ(canvas.At(6, 6), 0xFFFF0000u);                // opaque red covers
+    Canvas tinted(2, 2);
+    Rasterizer::DrawTextured(tinted.fb, {0, 0, 2, 2}, Rect(0, 0, 2, 2, {0, 1, 0, 1}), Texture::FromBitmap(Bitmap(1, 1, 0xFFFFFFFFu)), nullptr);
+    EXPECT_EQ(tinted.At(0, 0), 0xFF00FF00u);                // a white texel takes the tint
+}
+
+TEST(Rasterizer, ResamplingAveragesWithoutDarkFringes) {
+    // Shrinking averages the texels covered.
+    Bitmap checker(2, 2);
+    checker.At(0, 0) = checker.At(1, 1) = Bitmap::Pack(255, 255, 255, 255);
+    checker.At(1, 0) = checker.At(0, 1) = Bitmap::Pack(0, 0, 0, 255);
+    const Texture grey = Texture::FromBitmap(checker).Resampled(0, 0, 2, 2, 1, 1);
+    EXPECT_NEAR(int(grey.pixels[0] & 0xFF), 128, 1);
+    // Red beside nothing: the edge is red at half coverage, not a brown mix with the empty texel.
+    Bitmap edge(2, 1);
+    edge.At(0, 0) = Bitmap::Pack(255, 0, 0, 255);
+    edge.At(1, 0) = Bitmap::Pack(0, 255, 0, 0);
+    const Texture shrunk = Texture::FromBitmap(edge).Resampled(0, 0, 2, 1, 1, 1);
+    const uint32_t p = shrunk.pixels[0];
+    EXPECT_NEAR(int(p >> 24), 128, 1);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 128, 1);  // premultiplied: all of the alpha is red
+    EXPECT_EQ(int((p >> 8) & 0xFF), 0);
+    // Growing keeps a flat colour flat.
+    const Texture flat = Texture::FromBitmap(Bitmap(3, 3, Bitmap::Pack(10, 20, 30, 255))).Resampled(0, 0, 3, 3, 17, 9);
+    for (uint32_t q : flat.pixels) EXPECT_EQ(q, 0xFF0A141Eu);
+    EXPECT_TRUE(flat.opaque);
+}
