@@ -7,11 +7,13 @@ namespace app {
 void RegisterServicesAutomation(AutomationDriver& driver);
 void RegisterClassicAutomation(AutomationDriver& driver);
 void RegisterAdsAutomation(AutomationDriver& driver);
+void RegisterUiAutomation(AutomationDriver& driver);
 
 void RegisterGameAutomation(AutomationDriver& driver) {
     RegisterServicesAutomation(driver);
     RegisterClassicAutomation(driver);
     RegisterAdsAutomation(driver);
+    RegisterUiAutomation(driver);
 }
 
 }  // namespace app

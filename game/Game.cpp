@@ -17,6 +17,14 @@
 #include "scenes/Scenes.h"
 #include "storage/KVStorage.h"
 #include "storage/UserData.h"
+#include "ui/Dialog.h"
+#include "ui/DialogBlock.h"
+#include "ui/DontDestroyLoader.h"
+#include "ui/GameController.h"
+#include "ui/GameMaster.h"
+#include "ui/LoadSceneUtil.h"
+#include "ui/LoadingDialog.h"
+#include "ui/TipPanel.h"
 
 namespace game {
 
@@ -53,6 +61,14 @@ void ResetStatics() {
     AppRewardAd::ResetStatics();
     AdCanvas::ResetStatics();
     DemoAdScreen::ResetStatics();
+    Dialog<>::ResetStatics();
+    LoadingDialog::ResetStatics();
+    DialogBlock::ResetStatics();
+    TipPanel::ResetStatics();
+    GameController::ResetStatics();
+    LoadSceneUtil::ResetStatics();
+    DontDestroyLoader::ResetStatics();
+    GameMaster::ResetStatics();
 }
 
 }  // namespace game

@@ -8,15 +8,15 @@
 class DialogContext {
 public:
     DialogContext() = default;
-    explicit DialogContext(std::optional<std::string> from) : From_(std::move(from)) {}
+    explicit DialogContext(std::optional<std::string> from_) : from(std::move(from_)) {}
     virtual ~DialogContext() = default;
 
     // Where the dialog was opened from; every caller of this game leaves it empty.
-    const std::optional<std::string>& From() const { return From_; }
+    const std::optional<std::string>& From() const { return from; }
 
 protected:
-    void SetFrom(std::optional<std::string> from) { From_ = std::move(from); }
+    void SetFrom(std::optional<std::string> value) { from = std::move(value); }
 
 private:
-    std::optional<std::string> From_;
+    std::optional<std::string> from;
 };
