@@ -84,6 +84,12 @@ void Input::Route(const Queued& q) {
     lastPosition = q.position;
     switch (q.phase) {
         case PointerPhase::Down: {
+            // A new press while one is held (another finger): the held gesture ends without a
+            // click, so nothing stays lifted waiting for a release that will never come.
+            if (pressed) {
+                if (auto* h = Live<IPointerUpHandler>(pressHandler)) h->OnPointerUp(event);
+                if (auto* end = dragging ? Live<IEndDragHandler>(dragHandler) : nullptr) end->OnEndDrag(event);
+            }
             touchCount = q.touches;
             pressed = true;
             dragging = false;

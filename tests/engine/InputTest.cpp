@@ -207,6 +207,19 @@ TEST_F(InputTest, TouchCountFollowsFingersOnTheScreen) {
     EXPECT_FALSE(E().input().IsPressed());
 }
 
+TEST_F(InputTest, ASecondPressEndsTheHeldGestureWithoutAClick) {
+    Journal clicks;
+    ButtonAt("a", {0, 300}, clicks);
+    Node* piece = Box(canvas, "piece", {0, 0}, {100, 100});
+    piece->AddComponent<PointerProbe>(&journal, "p");
+    Pointer(PointerPhase::Down, {0, 0});
+    Pointer(PointerPhase::Move, {40, 0});
+    Pointer(PointerPhase::Down, {0, 300}, 2);
+    EXPECT_EQ(journal, (Journal{"p:down1", "p:begin", "p:drag", "p:up", "p:end"}));
+    Pointer(PointerPhase::Up, {0, 300}, 2);
+    EXPECT_EQ(clicks, (Journal{"a"})) << "the new press is a gesture of its own";
+}
+
 TEST_F(InputTest, HandlersThatDieOrDeactivateMidGestureGetNothingMore) {
     struct Case {
         const char* what;
