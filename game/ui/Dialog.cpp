@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/Tweens.h"
 #include "engine/Ui.h"
+#include "timing/Timer.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void Dialog<>::Show(std::function<void()> onComplete, float delay) {
     SlideFrameTo(0.0f);
     if (background) engine::tween::FadeImage(background.Get(), SHOWN_BACKGROUND_ALPHA, FADE_SECONDS);
     if (delay > 0) {
-        if (onComplete) engine::Engine::Get().scheduler().RunAfter(this, delay, std::move(onComplete));
+        if (onComplete) Timer::Schedule(delay, std::move(onComplete), this);
     } else if (onComplete) {
         onComplete();
     }
