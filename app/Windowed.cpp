@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/Launch.h"
 #include "app/LineReader.h"
+#include "art/Art.h"
 #include "engine/Log.h"
 #include "engine/TextRaster.h"
 #include "engine/backends/headless/HeadlessBackend.h"
@@ -109,7 +110,8 @@ int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRec
                               {"framesDrawn", r.FramesDrawn()},
                               {"lastDrawMs", r.LastDrawMilliseconds()},
                               {"worstDrawMs", r.TakeWorstDrawMilliseconds()},
-                              {"textures", r.CachedTextures()}};
+                              {"textures", r.CachedTextures()},
+                              {"textureBytes", r.TextureBytes()}};
     });
     LineReader reader(STDIN_FILENO);
     while (!driver.QuitRequested()) {
@@ -129,8 +131,27 @@ int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRec
 
 }  // namespace
 
+// With TIMBERFIT_FIRST_FRAME_MARK: how long each step of the start took, for the start-up figure.
+class StartupMarks {
+public:
+    StartupMarks() : enabled(std::getenv("TIMBERFIT_FIRST_FRAME_MARK") != nullptr) {}
+    void Mark(const char* step) {
+        if (!enabled) return;
+        const auto now = Clock::now();
+        std::cerr << "startup " << step << " " << std::chrono::duration<double, std::milli>(now - last).count() << " ms\n";
+        last = now;
+    }
+
+private:
+    bool enabled;
+    Clock::time_point last = Clock::now();
+};
+
 int RunWindowed(const LaunchOptions& options) {
-    if (!LoadFonts()) {
+    StartupMarks marks;
+    const bool fontsLoaded = LoadFonts();
+    marks.Mark("fonts");
+    if (!fontsLoaded) {
         std::cerr << "timberfit: no font found. Install one (Debian: apt-get install fonts-dejavu-core) "
                      "or set TIMBERFIT_FONT to a .ttf file.\n";
         return 3;
@@ -147,6 +168,7 @@ int RunWindowed(const LaunchOptions& options) {
     ForcedWindowSize(options, windowOptions);
     std::string error;
     auto window = engine::sdl::SdlWindow::Create(windowOptions, error);
+    marks.Mark("window");
     if (!window) {
         std::cerr << "timberfit: cannot open a window: " << error << "\n";
         return 1;
@@ -168,6 +190,7 @@ int RunWindowed(const LaunchOptions& options) {
         // With no sound card the device falls back to a silent driver; the game plays on either way.
         engine::sdl::SdlAudio sound;
         if (!sound.Open()) std::cerr << "timberfit: no audio device; playing without sound\n";
+        marks.Mark("audio");
         AudioRecorder audio(sound);
         audio.recording = options.automation;
         engine::Platform platform{&window->Renderer(), &audio, http.get(), &window->Host()};
@@ -175,6 +198,9 @@ int RunWindowed(const LaunchOptions& options) {
             window->Host().DrawOverlay(out, engine::Engine::Get().RealTime());
         };
         GameSession session(platform, options, dataDir);
+        marks.Mark("game and first frames");
+        if (std::getenv("TIMBERFIT_FIRST_FRAME_MARK"))
+            std::cerr << "startup of which painting " << game::art::LastPaintMilliseconds() << " ms\n";
         SetWindowIcon(*window, session.Engine());
         window->onBack = [] { Dialog<>::TryCloseDialog(); };
         status = options.automation ? RunAutomation(*window, session, audio) : RunRealTime(*window, session);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -237,21 +238,38 @@ bool Rasterize(Text& text, Vec2 rawSize) {
     const int outline = int(std::ceil(outlineWidth));
     const int sx = int(std::lround(shadowOffset.x)), sy = int(std::lround(-shadowOffset.y));
     const bool hasShadow = sx != 0 || sy != 0;
-    // The outline is the glyph coverage dilated by a disc; stamping from inked pixels only keeps
-    // the cost proportional to the ink, not to the label's area.
+    // The outline is the glyph coverage dilated by a disc. Each row of the disc is a run, so the
+    // dilation is a sliding maximum along each row for every run width, laid onto the rows the
+    // disc's rows of that width reach: cost by area times a few, not area times the disc.
     std::vector<float> rings;
     if (outline > 0) {
         rings.assign(coverage.size(), 0.0f);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const float c = coverage[size_t(y) * size_t(width) + size_t(x)];
-                if (c <= 0) continue;
-                for (int dy = std::max(-outline, -y); dy <= std::min(outline, height - 1 - y); ++dy) {
-                    for (int dx = std::max(-outline, -x); dx <= std::min(outline, width - 1 - x); ++dx) {
-                        if (dx * dx + dy * dy > outline * outline + 1) continue;
-                        float& r = rings[size_t(y + dy) * size_t(width) + size_t(x + dx)];
-                        r = std::max(r, c);
-                    }
+        const int limit = outline * outline + 1;
+        std::map<int, std::vector<int>> offsetsByHalfWidth;  // run half-width -> row offsets dy
+        for (int dy = -outline; dy <= outline; ++dy) {
+            int w = 0;
+            while ((w + 1) * (w + 1) + dy * dy <= limit) ++w;
+            offsetsByHalfWidth[w].push_back(dy);
+        }
+        std::vector<float> padded, prefix, suffix, slid(static_cast<size_t>(width));
+        for (const auto& [w, offsets] : offsetsByHalfWidth) {
+            const int k = 2 * w + 1, n = width + 2 * w;
+            padded.assign(size_t(n), 0.0f);
+            prefix.resize(size_t(n));
+            suffix.resize(size_t(n));
+            for (int y = 0; y < height; ++y) {
+                const float* src = coverage.data() + size_t(y) * size_t(width);
+                std::copy(src, src + width, padded.begin() + w);
+                // Maxima within blocks of k, from the left and from the right (van Herk).
+                for (int i = 0; i < n; ++i) prefix[size_t(i)] = (i % k == 0) ? padded[size_t(i)] : std::max(prefix[size_t(i - 1)], padded[size_t(i)]);
+                for (int i = n - 1; i >= 0; --i)
+                    suffix[size_t(i)] = (i == n - 1 || (i + 1) % k == 0) ? padded[size_t(i)] : std::max(suffix[size_t(i + 1)], padded[size_t(i)]);
+                for (int x = 0; x < width; ++x) slid[size_t(x)] = std::max(suffix[size_t(x)], prefix[size_t(x + 2 * w)]);
+                for (int dy : offsets) {
+                    const int target = y - dy;
+                    if (target < 0 || target >= height) continue;
+                    float* out = rings.data() + size_t(target) * size_t(width);
+                    for (int x = 0; x < width; ++x) out[x] = std::max(out[x], slid[size_t(x)]);
                 }
             }
         }

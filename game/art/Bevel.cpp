@@ -15,8 +15,9 @@ void BevelBox(Raster& r, const WoodGrain* grain, float cx, float cy, float hw, f
         const float depth = -d;
         float k = 1.0f + s.topGlow * (1.0f - 2.0f * (y - top) / height);
         if (depth < s.bevel) {
-            const float gx = sdf(x + 0.5f, y) - sdf(x - 0.5f, y), gy = sdf(x, y + 0.5f) - sdf(x, y - 0.5f);
-            const float len = std::max(1e-4f, std::hypot(gx, gy));
+            float gx, gy;
+            RoundBoxGradient(x, y, cx, cy, hw, hh, radius, gx, gy);
+            const float len = std::max(1e-4f, Length(gx, gy));
             float facing = (gx * lx + gy * ly) / len;  // the outward normal against the light
             if (s.recessed) facing = -facing;
             const float rim = 1.0f - depth / s.bevel;

@@ -71,7 +71,7 @@ float Speaker(float x, float y) {
 
 float Gear(float x, float y) {
     const float dx = x - 64, dy = y - 64;
-    const float angle = std::atan2(dy, dx), radius = std::hypot(dx, dy);
+    const float angle = std::atan2(dy, dx), radius = Length(dx, dy);
     const float teeth = 40.0f + 8.0f * std::clamp(3.0f * std::cos(angle * 8.0f), -1.0f, 1.0f);
     return std::max(radius - teeth, 18.0f - radius);
 }
@@ -140,7 +140,7 @@ PaintedSprite PressMarker() {
     r.Fill(0, 0, ICON, ICON, [](float x, float y) { return std::fabs(Circle(x, y, 64, 64, 50)) - 6; },
            [](float, float, float) { return Hex(0xFFFFFF, 0.85f); });
     r.Fill(0, 0, ICON, ICON, [](float x, float y) { return Circle(x, y, 64, 64, 44); },
-           [](float x, float y, float) { return Hex(0xFFFFFF, 0.25f * (1.0f - std::hypot(x - 64, y - 64) / 50)); });
+           [](float x, float y, float) { return Hex(0xFFFFFF, 0.25f * (1.0f - Length(x - 64, y - 64) / 50)); });
     return {"guide_press", r.ToBitmap()};
 }
 

@@ -4,7 +4,7 @@ namespace game::art {
 
 float Arc(float x, float y, float cx, float cy, float radius, float thickness, float from, float to) {
     const float dx = x - cx, dy = y - cy;
-    const float ring = std::fabs(std::hypot(dx, dy) - radius) - thickness * 0.5f;
+    const float ring = std::fabs(Length(dx, dy) - radius) - thickness * 0.5f;
     if (from == to) return ring;
     float angle = std::atan2(dy, dx);
     // Inside the sweep: the ring; outside: the distance to the nearer end cap.
@@ -19,7 +19,7 @@ float Arc(float x, float y, float cx, float cy, float radius, float thickness, f
     if (inSweep(angle)) return ring;
     const float ax = cx + std::cos(from) * radius, ay = cy + std::sin(from) * radius;
     const float bx = cx + std::cos(to) * radius, by = cy + std::sin(to) * radius;
-    return std::min(std::hypot(x - ax, y - ay), std::hypot(x - bx, y - by)) - thickness * 0.5f;
+    return std::min(Length(x - ax, y - ay), Length(x - bx, y - by)) - thickness * 0.5f;
 }
 
 float Polygon(float x, float y, const engine::Vec2* v, size_t n) {

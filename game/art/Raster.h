@@ -31,6 +31,8 @@ inline float Smooth(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
 }
+// sqrt(x² + y²) without std::hypot's care for overflow, which costs dearly per pixel.
+inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 // Coverage of a pixel by a shape at signed distance d.
 inline float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
 
@@ -40,12 +42,28 @@ inline float RoundBox(float x, float y, float cx, float cy, float halfW, float h
     const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
-inline float Circle(float x, float y, float cx, float cy, float radius) { return std::hypot(x - cx, y - cy) - radius; }
+// The outward direction of RoundBox at a point (not normalised; zero at the centre).
+inline void RoundBoxGradient(float x, float y, float cx, float cy, float halfW, float halfH, float radius, float& gx,
+                             float& gy) {
+    const float sx = x < cx ? -1.0f : 1.0f, sy = y < cy ? -1.0f : 1.0f;
+    const float qx = std::fabs(x - cx) - halfW + radius, qy = std::fabs(y - cy) - halfH + radius;
+    if (qx > 0 && qy > 0) {
+        gx = sx * qx;
+        gy = sy * qy;
+    } else if (qx > qy) {
+        gx = sx;
+        gy = 0;
+    } else {
+        gx = 0;
+        gy = sy;
+    }
+}
+inline float Circle(float x, float y, float cx, float cy, float radius) { return Length(x - cx, y - cy) - radius; }
 // A stroke from (ax, ay) to (bx, by) with round caps.
 inline float Capsule(float x, float y, float ax, float ay, float bx, float by, float radius) {
     const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
     const float h = std::clamp((px * dx + py * dy) / std::max(1e-6f, dx * dx + dy * dy), 0.0f, 1.0f);
-    return std::hypot(px - dx * h, py - dy * h) - radius;
+    return Length(px - dx * h, py - dy * h) - radius;
 }
 // A ring of the given thickness between two angles (radians, y down, counter-clockwise on screen
 // means decreasing angle); the whole ring when from == to.

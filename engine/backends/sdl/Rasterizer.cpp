@@ -149,18 +149,15 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
     };
     const auto columns = taps(srcX, srcW, out.width, width);
     const auto rows = taps(srcY, srcH, out.height, height);
-    // Horizontal pass over the rows that are needed, then vertical; premultiplied, so colours of
-    // transparent texels do not bleed in.
-    std::vector<float> horizontal(size_t(out.width) * size_t(height) * 4, 0.0f);
-    int rowLo = height, rowHi = 0;
-    for (const auto& list : rows)
-        for (const Tap& t : list) {
-            rowLo = std::min(rowLo, t.index);
-            rowHi = std::max(rowHi, t.index + 1);
-        }
-    for (int y = rowLo; y < rowHi; ++y) {
+    // Horizontal pass, then vertical; premultiplied, so colours of transparent texels do not bleed
+    // in. Horizontal rows are made as the vertical pass first needs them and dropped after their
+    // last use, so a large picture never holds a whole intermediate copy.
+    std::vector<std::vector<float>> horizontal(static_cast<size_t>(height));
+    auto row = [&](int y) -> const std::vector<float>& {
+        std::vector<float>& line = horizontal[size_t(y)];
+        if (!line.empty()) return line;
+        line.resize(size_t(out.width) * 4);
         const uint32_t* src = pixels.data() + size_t(y) * size_t(width);
-        float* dst = horizontal.data() + size_t(y) * size_t(out.width) * 4;
         for (int x = 0; x < out.width; ++x) {
             float a = 0, r = 0, g = 0, b = 0;
             for (const Tap& t : columns[size_t(x)]) {
@@ -170,19 +167,23 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
                 g += float((p >> 8) & 255) * t.weight;
                 b += float(p & 255) * t.weight;
             }
-            dst[x * 4 + 0] = a;
-            dst[x * 4 + 1] = r;
-            dst[x * 4 + 2] = g;
-            dst[x * 4 + 3] = b;
+            line[size_t(x) * 4 + 0] = a;
+            line[size_t(x) * 4 + 1] = r;
+            line[size_t(x) * 4 + 2] = g;
+            line[size_t(x) * 4 + 3] = b;
         }
-    }
+        return line;
+    };
     out.pixels.resize(size_t(out.width) * size_t(out.height));
     auto byte = [](float v) { return uint32_t(std::clamp(int(v + 0.5f), 0, 255)); };
+    int dropBelow = 0;
     for (int y = 0; y < out.height; ++y) {
+        const auto& list = rows[size_t(y)];
+        for (const Tap& t : list) row(t.index);
         for (int x = 0; x < out.width; ++x) {
             float a = 0, r = 0, g = 0, b = 0;
-            for (const Tap& t : rows[size_t(y)]) {
-                const float* p = horizontal.data() + (size_t(t.index) * size_t(out.width) + size_t(x)) * 4;
+            for (const Tap& t : list) {
+                const float* p = horizontal[size_t(t.index)].data() + size_t(x) * 4;
                 a += p[0] * t.weight;
                 r += p[1] * t.weight;
                 g += p[2] * t.weight;
@@ -192,6 +193,11 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             out.pixels[size_t(y) * size_t(out.width) + size_t(x)] =
                 (ia << 24) | (std::min(byte(r), ia) << 16) | (std::min(byte(g), ia) << 8) | std::min(byte(b), ia);
         }
+        // Source rows the next output rows no longer reach.
+        int lowest = height;
+        if (y + 1 < out.height)
+            for (const Tap& t : rows[size_t(y + 1)]) lowest = std::min(lowest, t.index);
+        for (; dropBelow < lowest; ++dropBelow) std::vector<float>().swap(horizontal[size_t(dropBelow)]);
     }
     return out;
 }

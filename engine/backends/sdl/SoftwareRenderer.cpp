@@ -13,6 +13,8 @@ namespace engine::sdl {
 namespace {
 
 constexpr long TEXTURE_IDLE_FRAMES = 180;
+// Resampled copies kept at once: a screen's worth; the rest are made again when they come back.
+constexpr size_t SCALED_BUDGET_BYTES = 24u << 20;
 constexpr int MAX_BANDS = 4;
 constexpr int STRIPE_ROWS = 32;
 
@@ -62,9 +64,16 @@ void SoftwareRenderer::OutputSize(int& w, int& h) const {
     SDL_GetWindowSizeInPixels(window, &w, &h);
 }
 
+size_t SoftwareRenderer::TextureBytes() const {
+    size_t bytes = scaledBytes;
+    for (const auto& [bitmap, entry] : textures) bytes += entry.texture.pixels.size() * 4;
+    return bytes;
+}
+
 void SoftwareRenderer::ForgetTextures() {
     textures.clear();
     scaled.clear();
+    scaledBytes = 0;
     std::fill(stripeHashes.begin(), stripeHashes.end(), 0);
     Invalidate();
 }
@@ -117,9 +126,23 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
         RequestRedraw();
         return nullptr;
     }
+    const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
+    if (bytes > SCALED_BUDGET_BYTES) return nullptr;
+    // Least recently used first, never one this frame already draws.
+    while (scaledBytes + bytes > SCALED_BUDGET_BYTES) {
+        auto oldest = scaled.end();
+        for (auto it = scaled.begin(); it != scaled.end(); ++it) {
+            if (it->second.lastUsed <= DrawnCount() && (oldest == scaled.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        }
+        if (oldest == scaled.end()) return nullptr;
+        scaledBytes -= oldest->second.texture.pixels.size() * 4;
+        scaled.erase(oldest);
+    }
     ScaledTexture& entry = scaled[key];
     entry.texture = texture.Resampled(sx, sy, sw, sh, x1 - x0, y1 - y0);
     entry.lastUsed = DrawnCount() + 1;
+    scaledBytes += entry.texture.pixels.size() * 4;
     return &entry.texture;
 }
 
@@ -252,8 +275,12 @@ void SoftwareRenderer::EvictUnused() {
         else ++it;
     }
     for (auto it = scaled.begin(); it != scaled.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) it = scaled.erase(it);
-        else ++it;
+        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) {
+            scaledBytes -= it->second.texture.pixels.size() * 4;
+            it = scaled.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -32,6 +32,7 @@ public:
     void ForgetTextures() override;
     size_t CachedTextures() const override { return textures.size(); }
     size_t ScaledTextures() const { return scaled.size(); }
+    size_t TextureBytes() const override;
     const char* Name() const override { return "cpu"; }
 
 protected:
@@ -70,6 +71,7 @@ private:
 
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::map<ScaleKey, ScaledTexture> scaled;
+    size_t scaledBytes = 0;
     std::set<ScaleKey> seenLastFrame, seenThisFrame;
     std::vector<Job> jobs;
     uint32_t barPixel = 0, clearPixel = 0;

@@ -28,6 +28,8 @@ public:
     const Viewport& RefreshViewport();
     const Viewport& CurrentViewport() const { return viewport; }
     virtual size_t CachedTextures() const = 0;
+    // Bytes of pixels this renderer holds besides the engine's bitmaps (0 where unknown).
+    virtual size_t TextureBytes() const { return 0; }
     virtual const char* Name() const = 0;
 
     // Quads drawn over the canvas (the host's toasts), in canvas units.
