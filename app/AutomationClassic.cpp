@@ -92,7 +92,26 @@ Json DragPiece(AutomationDriver& driver, const Json& r) {
 
 }  // namespace
 
-Vec2 PiecePressAt(const WidgetBase& piece) { return AutomationDriver::RectCentre(*piece.node); }
+// The middle of the piece's rectangle when a press there reaches the piece, as in the tray; else
+// the middle of the first of its blocks that does (a challenge piece on the board takes presses on
+// its blocks only).
+Vec2 PiecePressAt(const WidgetBase& piece) {
+    const Vec2 centre = AutomationDriver::RectCentre(*piece.node);
+    const engine::Input& input = engine::Engine::Get().input();
+    auto reaches = [&](Vec2 at) {
+        for (const engine::Node* n = input.Raycast(at); n; n = n->Parent()) {
+            if (n == piece.node) return true;
+        }
+        return false;
+    };
+    if (reaches(centre)) return centre;
+    for (const auto& block : piece.blocks) {
+        if (!block) continue;
+        const Vec2 at = AutomationDriver::RectCentre(*block->node);
+        if (reaches(at)) return at;
+    }
+    return centre;
+}
 
 Vec2 PieceDropOffset(const WidgetBase& piece) {
     return {piece.boxCentrePosition.x, piece.Lift() + piece.boxCentrePosition.y};

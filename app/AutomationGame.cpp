@@ -6,12 +6,14 @@ namespace app {
 
 void RegisterServicesAutomation(AutomationDriver& driver);
 void RegisterClassicAutomation(AutomationDriver& driver);
+void RegisterChallengeAutomation(AutomationDriver& driver);
 void RegisterAdsAutomation(AutomationDriver& driver);
 void RegisterUiAutomation(AutomationDriver& driver);
 
 void RegisterGameAutomation(AutomationDriver& driver) {
     RegisterServicesAutomation(driver);
     RegisterClassicAutomation(driver);
+    RegisterChallengeAutomation(driver);
     RegisterAdsAutomation(driver);
     RegisterUiAutomation(driver);
 }
