@@ -1,8 +1,8 @@
-#include "app/Automation.h"
 #include "ads/AdMediation.h"
 #include "ads/CustomVideoAds.h"
 #include "ads/DemoAdScreen.h"
 #include "ads/DemoVideoAdsSdk.h"
+#include "app/Automation.h"
 #include "audio/AudioController.h"
 
 // The "ads" and "audio" snapshot fields and the "ads" command: what the demo network has loaded,
@@ -64,7 +64,8 @@ Json AdsState() {
 Json AudioState() {
     const AudioController* audio = AudioController::Ins();
     const engine::AudioClipPtr music = audio ? audio->PlayingMusic() : nullptr;
-    return {{"music", music ? Json(music->name) : Json(nullptr)}, {"musicMuted", audio && audio->IsMusicMuted()}};
+    return {{"music", music ? Json(music->name) : Json(nullptr)},
+            {"musicMuted", audio && audio->IsMusicMuted()}};
 }
 
 }  // namespace

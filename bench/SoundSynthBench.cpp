@@ -13,8 +13,8 @@ BENCHMARK(BM_SynthesiseCampaign)->Unit(benchmark::kMillisecond);
 void BM_SynthesiseEffects(benchmark::State& state) {
     using game::art::SoundSynth;
     for (auto _ : state) {
-        for (auto make : {&SoundSynth::BlockDrop, &SoundSynth::Click, &SoundSynth::Victory, &SoundSynth::GameOver,
-                          &SoundSynth::Reward}) {
+        for (auto make : {&SoundSynth::BlockDrop, &SoundSynth::Click, &SoundSynth::Victory,
+                          &SoundSynth::GameOver, &SoundSynth::Reward}) {
             benchmark::DoNotOptimize(make());
         }
     }

@@ -17,9 +17,12 @@ engine::Node* AdCanvas::Get() {
     return canvas.Get();
 }
 
-void AdCanvas::ResetStatics() { canvas.Reset(); }
+void AdCanvas::ResetStatics() {
+    canvas.Reset();
+}
 
-engine::Node* AdCanvas::AddNode(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
+engine::Node* AdCanvas::AddNode(engine::Node* parent, const std::string& name, engine::Vec2 pos,
+                                engine::Vec2 size) {
     engine::Node* n = parent->AddChild(name);
     n->anchoredPosition = pos;
     n->sizeDelta = size;
@@ -34,16 +37,17 @@ engine::Node* AdCanvas::AddStretched(engine::Node* parent, const std::string& na
     return n;
 }
 
-engine::Image* AdCanvas::AddImage(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
-                                  engine::Color color) {
+engine::Image* AdCanvas::AddImage(engine::Node* parent, const std::string& name, engine::Vec2 pos,
+                                  engine::Vec2 size, engine::Color color) {
     auto* image = AddNode(parent, name, pos, size)->AddComponent<engine::Image>();
     image->color = color;
     image->raycastTarget = false;
     return image;
 }
 
-engine::Text* AdCanvas::AddText(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
-                                const std::string& text, float fontSize, engine::Color color, bool bold) {
+engine::Text* AdCanvas::AddText(engine::Node* parent, const std::string& name, engine::Vec2 pos,
+                                engine::Vec2 size, const std::string& text, float fontSize,
+                                engine::Color color, bool bold) {
     auto* label = AddNode(parent, name, pos, size)->AddComponent<engine::Text>();
     label->text = text;
     label->fontSize = fontSize;

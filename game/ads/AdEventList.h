@@ -9,7 +9,7 @@
 // one list, so the ad bridge can keep running the list a placement was set up with even if the
 // placement's field is later given a new one. Listeners of a destroyed owner are skipped.
 class AdEventList {
-public:
+  public:
     using Id = Core::EventList<>::Id;
 
     Id Add(std::function<void()> callback, const engine::Object* owner = nullptr) {
@@ -23,6 +23,6 @@ public:
     }
     bool Empty() const { return list->Empty(); }
 
-private:
+  private:
     std::shared_ptr<Core::EventList<>> list = std::make_shared<Core::EventList<>>();
 };

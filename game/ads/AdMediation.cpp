@@ -31,7 +31,9 @@ AdMediation* AdMediation::Instance() {
     return instance.Get();
 }
 
-AdMediation* AdMediation::Existing() { return instance.Get(); }
+AdMediation* AdMediation::Existing() {
+    return instance.Get();
+}
 
 void AdMediation::CreatePersistent() {
     if (instance || !engine::Engine::Exists()) return;
@@ -47,7 +49,9 @@ void AdMediation::BuildTemplate(engine::Node& root) {
     root.AddComponent<AdMediation>();
 }
 
-void AdMediation::ResetStatics() { instance.Reset(); }
+void AdMediation::ResetStatics() {
+    instance.Reset();
+}
 
 void AdMediation::Awake() {
     if (instance && instance != this) {

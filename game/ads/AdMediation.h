@@ -19,7 +19,7 @@ class DemoVideoAdsSdk;
 // keeps the banner and test-mode flags. The game calls its static operations; they make the
 // layer's persistent object on first use when no scene has made it.
 class AdMediation : public engine::Component {
-public:
+  public:
     static AdMediation* Instance();
     // The layer if it lives; never creates.
     static AdMediation* Existing();
@@ -54,7 +54,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Configure();
     bool InterstitialTooSoon() const;
     void DoShowInterstitial(InterstitialClosed completion);
@@ -68,5 +68,5 @@ private:
     bool bannerOnScreen = false;
     bool fullscreenPending = false;
     std::optional<double> lastInterstitialClosed;  // real time
-    InterstitialClosed pendingInterstitial;          // the caller's completion, guarded to run once
+    InterstitialClosed pendingInterstitial;        // the caller's completion, guarded to run once
 };

@@ -16,15 +16,19 @@ constexpr size_t MAX_RECORDS = 8;
 void ReadBool(const Json& doc, const char* key, bool& out) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
-    if (it->is_boolean()) out = it->get<bool>();
-    else engine::log::Warning(std::string("ads.json: ") + key + " is not true or false");
+    if (it->is_boolean())
+        out = it->get<bool>();
+    else
+        engine::log::Warning(std::string("ads.json: ") + key + " is not true or false");
 }
 
 void ReadSeconds(const Json& doc, const char* key, float low, float high, float& out) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
-    if (it->is_number() && it->get<double>() >= low && it->get<double>() <= high) out = it->get<float>();
-    else engine::log::Warning(std::string("ads.json: ") + key + " is not a number of seconds in range");
+    if (it->is_number() && it->get<double>() >= low && it->get<double>() <= high)
+        out = it->get<float>();
+    else
+        engine::log::Warning(std::string("ads.json: ") + key + " is not a number of seconds in range");
 }
 
 // Printable text of a sensible length, or nothing.
@@ -45,22 +49,26 @@ bool ReadRecord(const Json& record, PlatformSettings& out) {
     if (!record.is_object()) return false;
     auto platform = record.find("platform");
     if (platform == record.end() || !platform->is_string()) return false;
-    if (*platform == "Android") out.platform = SupportedPlatforms::Android;
-    else if (*platform == "iOS") out.platform = SupportedPlatforms::iOS;
-    else return false;
+    if (*platform == "Android")
+        out.platform = SupportedPlatforms::Android;
+    else if (*platform == "iOS")
+        out.platform = SupportedPlatforms::iOS;
+    else
+        return false;
     auto enabled = record.find("enabled");
     if (enabled != record.end() && !enabled->is_boolean()) return false;
     out.enabled = enabled == record.end() || enabled->get<bool>();
     return ReadId(record, "appId", out.appId) && ReadId(record, "bannerId", out.bannerId) &&
-           ReadId(record, "interstitialId", out.interstitialId) && ReadId(record, "rewardedId", out.rewardedId);
+           ReadId(record, "interstitialId", out.interstitialId) &&
+           ReadId(record, "rewardedId", out.rewardedId);
 }
 
 }  // namespace
 
 AdSettings AdSettings::Defaults() {
     AdSettings settings;
-    settings.videoNetwork.push_back(
-        {SupportedPlatforms::Android, true, "timberfit-demo", "demo_banner", "demo_interstitial", "demo_rewarded"});
+    settings.videoNetwork.push_back({SupportedPlatforms::Android, true, "timberfit-demo", "demo_banner",
+                                     "demo_interstitial", "demo_rewarded"});
     return settings;
 }
 

@@ -38,7 +38,9 @@ AndroidAdBridge* AndroidAdBridge::Instance() {
     return instance.Get();
 }
 
-AndroidAdBridge* AndroidAdBridge::Existing() { return instance.Get(); }
+AndroidAdBridge* AndroidAdBridge::Existing() {
+    return instance.Get();
+}
 
 void AndroidAdBridge::CreatePersistent() {
     if (instance || !engine::Engine::Exists()) return;
@@ -48,9 +50,13 @@ void AndroidAdBridge::CreatePersistent() {
     e.DontDestroyOnLoad(e.AdoptNode(std::move(root), nullptr));
 }
 
-void AndroidAdBridge::BuildTemplate(engine::Node& root) { root.AddComponent<AndroidAdBridge>(); }
+void AndroidAdBridge::BuildTemplate(engine::Node& root) {
+    root.AddComponent<AndroidAdBridge>();
+}
 
-void AndroidAdBridge::ResetStatics() { instance.Reset(); }
+void AndroidAdBridge::ResetStatics() {
+    instance.Reset();
+}
 
 void AndroidAdBridge::Awake() {
     instance = this;

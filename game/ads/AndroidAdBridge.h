@@ -15,7 +15,7 @@ class Node;
 // videos, answers availability, and receives the platform's callbacks (view ids as decimal text).
 // Lives for the whole run on its own persistent object; the placements and dialogs call it.
 class AndroidAdBridge : public engine::Component {
-public:
+  public:
     using Action = std::function<void()>;
 
     // The bridge; made (with the mediation layer) on first use when no scene has made one.
@@ -54,7 +54,7 @@ public:
     void OnVideoShown();
     void OnVideoClosed();
 
-private:
+  private:
     using ActionMap = std::map<int, Action>;
     static void Run(const ActionMap& actions, int viewId);
     static void RunFor(const ActionMap& actions, const std::string& viewIdString);

@@ -17,7 +17,9 @@ AppRewardAd* AppRewardAd::BackLife() {
     return backLife.get();
 }
 
-AppRewardAd* AppRewardAd::ResetGame() { return resetGame.get(); }
+AppRewardAd* AppRewardAd::ResetGame() {
+    return resetGame.get();
+}
 
 void AppRewardAd::setup(AndroidAdBridge* adBridge) {
     addCoins = Create(AdViewIDConstants::AddCoins, adBridge);

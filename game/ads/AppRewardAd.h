@@ -10,7 +10,7 @@ class AndroidAdBridge;
 // continue offer uses BackLife, the shop AddCoins. The ad bridge creates both when it is made;
 // a later bridge replaces them.
 class AppRewardAd {
-public:
+  public:
     // The placements; made with the ad bridge on first use. ResetGame stays empty.
     static AppRewardAd* AddCoins();
     static AppRewardAd* BackLife();
@@ -31,7 +31,7 @@ public:
     bool IsLoadedWhenShow() const;
     void ShowAd();
 
-private:
+  private:
     explicit AppRewardAd(int id) : viewId(id) {}
     // A placement for viewId with its callbacks registered on the bridge.
     static std::shared_ptr<AppRewardAd> Create(int viewId, AndroidAdBridge* adBridge);

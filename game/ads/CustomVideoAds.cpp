@@ -5,14 +5,19 @@
 
 const char* ToString(VideoAdsShowCompletionState state) {
     switch (state) {
-        case VideoAdsShowCompletionState::Completed: return "COMPLETED";
-        case VideoAdsShowCompletionState::Skipped: return "SKIPPED";
-        case VideoAdsShowCompletionState::Unknown: break;
+        case VideoAdsShowCompletionState::Completed:
+            return "COMPLETED";
+        case VideoAdsShowCompletionState::Skipped:
+            return "SKIPPED";
+        case VideoAdsShowCompletionState::Unknown:
+            break;
     }
     return "UNKNOWN";
 }
 
-void CustomVideoAds::Log(const std::string& text) const { engine::log::Info(ToString() + text); }
+void CustomVideoAds::Log(const std::string& text) const {
+    engine::log::Info(ToString() + text);
+}
 
 void CustomVideoAds::InitializeAds(const std::vector<PlatformSettings>& platformSettings) {
     const PlatformSettings* android = nullptr;
@@ -91,14 +96,17 @@ void CustomVideoAds::OnVideoAdsAdLoaded(const std::string& placementId) {
 void CustomVideoAds::OnVideoAdsFailedToLoad(const std::string& placementId, VideoAdsLoadError,
                                             const std::string& message) {
     if (debug) Log(" failed to load " + placementId + ": " + message);
-    if (placementId == videoAdPlacement) RetryLater(retryNumberInterstitial, &CustomVideoAds::LoadInterstitialAd);
-    if (placementId == rewardedVideoAdPlacement) RetryLater(retryNumberRewarded, &CustomVideoAds::LoadRewardedVideo);
+    if (placementId == videoAdPlacement)
+        RetryLater(retryNumberInterstitial, &CustomVideoAds::LoadInterstitialAd);
+    if (placementId == rewardedVideoAdPlacement)
+        RetryLater(retryNumberRewarded, &CustomVideoAds::LoadRewardedVideo);
 }
 
 void CustomVideoAds::RetryLater(int& failures, void (CustomVideoAds::*load)()) {
     ++failures;
     if (failures >= maxRetryCount || !engine::Engine::Exists()) return;
-    engine::Engine::Get().scheduler().RunAfter(this, float(reloadInterval), [this, load] { (this->*load)(); });
+    engine::Engine::Get().scheduler().RunAfter(this, float(reloadInterval),
+                                               [this, load] { (this->*load)(); });
 }
 
 void CustomVideoAds::OnVideoAdsShowFailure(const std::string& placementId, VideoAdsShowError,
@@ -122,7 +130,8 @@ void CustomVideoAds::OnVideoAdsShowStart(const std::string& placementId) {
 
 void CustomVideoAds::OnVideoAdsShowClick(const std::string&) {}
 
-void CustomVideoAds::OnVideoAdsShowComplete(const std::string& placementId, VideoAdsShowCompletionState state) {
+void CustomVideoAds::OnVideoAdsShowComplete(const std::string& placementId,
+                                            VideoAdsShowCompletionState state) {
     Log(" show complete " + placementId + " " + ::ToString(state));
     if (placementId == videoAdPlacement) {
         if (OnInterstitialClosed) {

@@ -16,7 +16,7 @@ class CustomVideoAds : public engine::Component,
                        public IVideoAdsInitializationListener,
                        public IVideoAdsLoadListener,
                        public IVideoAdsShowListener {
-public:
+  public:
     static constexpr int reloadInterval = 5;  // seconds of game time before a failed load is retried
     static constexpr int maxRetryCount = 3;   // retries happen while the failure count is below this
 
@@ -71,7 +71,7 @@ public:
     void OnVideoAdsShowClick(const std::string& placementId) override;
     void OnVideoAdsShowComplete(const std::string& placementId, VideoAdsShowCompletionState state) override;
 
-private:
+  private:
     void LoadInterstitialAd();
     void LoadRewardedVideo();
     void Log(const std::string& text) const;

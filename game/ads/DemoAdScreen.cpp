@@ -61,7 +61,9 @@ DemoAdScreen* DemoAdScreen::Open(Kind kind, float seconds, Finished onFinished) 
     return screen;
 }
 
-DemoAdScreen* DemoAdScreen::Current() { return current.Get(); }
+DemoAdScreen* DemoAdScreen::Current() {
+    return current.Get();
+}
 
 void DemoAdScreen::ResetStatics() {
     current.Reset();
@@ -76,12 +78,12 @@ void DemoAdScreen::Build(int creative) {
     panel->AddComponent<engine::CanvasGroup>();
 
     const float top = PANEL_SIZE.y / 2;
-    auto* header = AdCanvas::AddImage(panel, "adHeader", {0, top - HEADER_HEIGHT / 2}, {PANEL_SIZE.x, HEADER_HEIGHT},
-                                       ACCENT);
+    auto* header = AdCanvas::AddImage(panel, "adHeader", {0, top - HEADER_HEIGHT / 2},
+                                      {PANEL_SIZE.x, HEADER_HEIGHT}, ACCENT);
     AdCanvas::AddText(header->node, "adLabel", {-230, 0}, {400, HEADER_HEIGHT}, "Advertisement", 40, PANEL)
         ->alignment = engine::TextAlign::MiddleLeft;
-    engine::Button* close =
-        AdCanvas::AddButton(header->node, "closeAdButton", {PANEL_SIZE.x / 2 - 110, 0}, {180, 80}, INK, "Close", 40, PANEL);
+    engine::Button* close = AdCanvas::AddButton(header->node, "closeAdButton", {PANEL_SIZE.x / 2 - 110, 0},
+                                                {180, 80}, INK, "Close", 40, PANEL);
     const engine::Ref<DemoAdScreen> self(this);
     close->onClick.Add([self] {
         if (self) self->CloseByPlayer();
@@ -89,8 +91,9 @@ void DemoAdScreen::Build(int creative) {
 
     auto* art = AdCanvas::AddImage(panel, "adArt", {0, 190}, {740, 420}, SKY);
     for (int i = 0; i < 3; ++i) {
-        engine::Image* block = AdCanvas::AddImage(art->node, "adBlock" + std::to_string(i), {(i - 1) * 170.0f, -60},
-                                                  {BLOCK_SIZE, BLOCK_SIZE}, BLOCKS[i]);
+        engine::Image* block =
+            AdCanvas::AddImage(art->node, "adBlock" + std::to_string(i), {(i - 1) * 170.0f, -60},
+                               {BLOCK_SIZE, BLOCK_SIZE}, BLOCKS[i]);
         // The game's own wooden blocks once they are painted; flat colours until then.
         if ((block->sprite = SpritesVars::Instance()->Get("block_" + std::to_string(BLOCK_SPRITES[i])))) {
             block->color = Color::White();
@@ -138,10 +141,11 @@ void DemoAdScreen::RefreshCountdown() {
     if (!countdownText) return;
     const int left = int(std::ceil(duration - elapsed));
     if (kind == Kind::Rewarded) {
-        countdownText->text = RanToEnd() ? "Reward earned! Close to collect it."
-                                         : "Reward in " + std::to_string(left) + " s";
+        countdownText->text =
+            RanToEnd() ? "Reward earned! Close to collect it." : "Reward in " + std::to_string(left) + " s";
     } else {
-        countdownText->text = RanToEnd() ? "Thanks for watching" : "Ad ends in " + std::to_string(left) + " s";
+        countdownText->text =
+            RanToEnd() ? "Thanks for watching" : "Ad ends in " + std::to_string(left) + " s";
     }
 }
 

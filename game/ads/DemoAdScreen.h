@@ -16,7 +16,7 @@ class Text;
 // Closing before the countdown ends counts as skipped, after it as completed. The demo SDK opens
 // it for a show; it tells the ad bridge that a video is on screen (game time stops) and closed.
 class DemoAdScreen : public engine::Component {
-public:
+  public:
     enum class Kind { Interstitial, Rewarded };
     using Finished = std::function<void(VideoAdsShowCompletionState)>;
 
@@ -37,7 +37,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Build(int creative);
     void Animate();
     void RefreshCountdown();

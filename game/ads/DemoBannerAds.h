@@ -12,7 +12,7 @@ class Node;
 // marked "Advertisement", with a few friendly messages taking turns. The only banner network of
 // the mediation layer, which adds it beside the video network; it offers no full-screen adverts.
 class DemoBannerAds : public engine::Component, public IAdNetworkAdapter {
-public:
+  public:
     static constexpr float BANNER_HEIGHT = 150.0f;  // canvas units; a smart banner spans the width
 
     bool available = true;  // banners switched on in the ad settings
@@ -34,7 +34,7 @@ public:
 
     void OnDestroy() override { HideBanner(); }
 
-private:
+  private:
     void BuildStrip(BannerPosition position);
 
     engine::Ref<engine::Node> strip;

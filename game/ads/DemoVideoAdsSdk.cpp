@@ -2,7 +2,9 @@
 
 DemoVideoAdsSdk::DemoVideoAdsSdk() : self(std::make_shared<DemoVideoAdsSdk*>(this)) {}
 
-DemoVideoAdsSdk::~DemoVideoAdsSdk() { *self = nullptr; }
+DemoVideoAdsSdk::~DemoVideoAdsSdk() {
+    *self = nullptr;
+}
 
 void DemoVideoAdsSdk::SetFill(Kind kind, bool fill) {
     (kind == Kind::Rewarded ? rewardedFill : interstitialFill) = fill;
@@ -39,7 +41,8 @@ void DemoVideoAdsSdk::Load(const std::string& placementId, IVideoAdsLoadListener
         return;
     }
     if (!HasFill(KindOf(placementId))) {
-        listener->OnVideoAdsFailedToLoad(placementId, VideoAdsLoadError::NoFill, "no advert to fill the placement");
+        listener->OnVideoAdsFailedToLoad(placementId, VideoAdsLoadError::NoFill,
+                                         "no advert to fill the placement");
         return;
     }
     loaded.insert(placementId);
@@ -49,7 +52,8 @@ void DemoVideoAdsSdk::Load(const std::string& placementId, IVideoAdsLoadListener
 void DemoVideoAdsSdk::Show(const std::string& placementId, IVideoAdsShowListener* listener) {
     if (!listener) return;
     if (showing) {
-        listener->OnVideoAdsShowFailure(placementId, VideoAdsShowError::AlreadyShowing, "an advert is on screen");
+        listener->OnVideoAdsShowFailure(placementId, VideoAdsShowError::AlreadyShowing,
+                                        "an advert is on screen");
         return;
     }
     if (!loaded.count(placementId)) {

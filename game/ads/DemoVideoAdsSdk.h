@@ -12,7 +12,7 @@
 // answer at once from an inventory that tests and the automation can empty or fill, and a show
 // opens a DemoAdScreen. Owned by CustomVideoAds; AdMediation configures its placements.
 class DemoVideoAdsSdk : public IVideoAdsSdk {
-public:
+  public:
     using Kind = DemoAdScreen::Kind;
 
     DemoVideoAdsSdk();
@@ -30,12 +30,13 @@ public:
     int LoadRequests() const { return loadRequests; }
     int BannerHides() const { return bannerHides; }
 
-    void Initialize(const std::string& gameId, bool testMode, IVideoAdsInitializationListener* listener) override;
+    void Initialize(const std::string& gameId, bool testMode,
+                    IVideoAdsInitializationListener* listener) override;
     void Load(const std::string& placementId, IVideoAdsLoadListener* listener) override;
     void Show(const std::string& placementId, IVideoAdsShowListener* listener) override;
     void HideBanner() override { ++bannerHides; }
 
-private:
+  private:
     Kind KindOf(const std::string& placementId) const;
 
     std::map<std::string, Kind> kinds;

@@ -29,7 +29,7 @@ using DisplayResult = std::function<void(bool, BannerPosition, BannerType)>;
 // One ad network as the mediation layer drives it. Implemented by each network's adapter
 // (CustomVideoAds for the video network, DemoBannerAds for the banner); called by AdMediation.
 class IAdNetworkAdapter {
-public:
+  public:
     virtual ~IAdNetworkAdapter() = default;
 
     // Starts the network from the settings records; nothing is offered before, or if it fails.

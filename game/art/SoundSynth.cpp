@@ -23,7 +23,7 @@ constexpr float MUSIC_SILENT = 1e-3f;
 // Sine by table with linear interpolation: the music renders millions of partial samples and
 // std::sin would dominate the start-up time.
 class SineTable {
-public:
+  public:
     SineTable() {
         for (int i = 0; i <= SIZE; ++i) table[i] = float(std::sin(TAU * i / SIZE));
     }
@@ -34,7 +34,7 @@ public:
         return table[index] + (table[index + 1] - table[index]) * fraction;
     }
 
-private:
+  private:
     static constexpr int SIZE = 2048;
     static constexpr int FRACTION_BITS = 21;  // 32 bits of phase minus 11 of index
     static constexpr uint32_t FRACTION_MASK = (1u << FRACTION_BITS) - 1;
@@ -43,16 +43,22 @@ private:
 
 const SineTable SINE;
 
-uint32_t PhaseStep(double hz, int rate) { return uint32_t(hz / rate * 4294967296.0); }
+uint32_t PhaseStep(double hz, int rate) {
+    return uint32_t(hz / rate * 4294967296.0);
+}
 
 // The table phase at which the sine reads cos(pi * x), for x in [0, 1].
-uint32_t CosinePhase(double x) { return uint32_t((0.25 + 0.5 * x) * 4294967296.0); }
+uint32_t CosinePhase(double x) {
+    return uint32_t((0.25 + 0.5 * x) * 4294967296.0);
+}
 
-double MidiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double MidiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // Deterministic noise, so every start renders the same sounds.
 class Noise {
-public:
+  public:
     float Next() {
         state ^= state << 13;
         state ^= state >> 17;
@@ -60,14 +66,17 @@ public:
         return float(int32_t(state)) * (1.0f / 2147483648.0f);
     }
 
-private:
+  private:
     uint32_t state = 0x9E3779B9u;
 };
 
 // A mono mix. With wrap set it is a loop: what is written past its end continues at its start.
 struct Track {
     Track(double seconds, int sampleRate, bool loops, float silence = SILENT)
-        : samples(size_t(std::lround(seconds * sampleRate)), 0.0f), rate(sampleRate), wrap(loops), floor(silence) {}
+        : samples(size_t(std::lround(seconds * sampleRate)), 0.0f),
+          rate(sampleRate),
+          wrap(loops),
+          floor(silence) {}
     std::vector<float> samples;
     int rate;
     bool wrap;
@@ -138,7 +147,7 @@ struct Partial {
 // The two-pole recurrence x[n] = 2 r^4 cos(4w) x[n-4] - r^8 x[n-8] runs as four independent lanes
 // so the processor overlaps them; the music adds some ten million of these samples at start-up.
 class DampedSine {
-public:
+  public:
     DampedSine(double gain, double w, double r, long riseSamples) : rise(std::max(1L, riseSamples)) {
         for (int j = 0; j < 4; ++j) {
             now[j] = gain * std::pow(r, j) * std::sin(w * j);
@@ -174,7 +183,7 @@ public:
         }
     }
 
-private:
+  private:
     void Step() {
         for (int j = 0; j < 4; ++j) {
             const double following = c * next[j] - d * now[j];
@@ -218,9 +227,8 @@ void Strike(const Bus& bus, double at, double hz, float amp, const std::vector<P
         if (f <= 0 || f > 0.45 * rate || gain <= bus.dry->floor || p.decay <= 0) continue;
         const long length = long(p.decay * std::log(gain / bus.dry->floor) * rate);
         DampedSine partial(gain, TAU * f / rate, std::exp(-1.0 / (double(p.decay) * rate)), attackSamples);
-        AddSpan(bus, start, length, [&](float* dry, float* send, long count) {
-            partial.AddTo(dry, send, bus.sendLevel, count);
-        });
+        AddSpan(bus, start, length,
+                [&](float* dry, float* send, long count) { partial.AddTo(dry, send, bus.sendLevel, count); });
     }
 }
 
@@ -240,12 +248,14 @@ void Pad(const Bus& bus, double at, double seconds, double hz, float amp, float 
         double gain;
     } parts[] = {{0.9975, 0.5}, {1.0025, 0.5}, {2.0, 0.12}};
     for (const auto& p : parts) {
-        DampedSine(double(amp) * p.gain, TAU * hz * p.ratio / rate, 1.0, 1).AddTo(voice.data(), nullptr, 0, length);
+        DampedSine(double(amp) * p.gain, TAU * hz * p.ratio / rate, 1.0, 1)
+            .AddTo(voice.data(), nullptr, 0, length);
     }
     const uint32_t stepIn = uint32_t(2147483648.0 / double(fadeIn));
     const uint32_t stepOut = uint32_t(2147483648.0 / double(fadeOut));
     uint32_t swell = CosinePhase(0);
-    for (long i = 0; i < std::min(fadeIn, length); ++i, swell += stepIn) voice[size_t(i)] *= 0.5f - 0.5f * SINE.At(swell);
+    for (long i = 0; i < std::min(fadeIn, length); ++i, swell += stepIn)
+        voice[size_t(i)] *= 0.5f - 0.5f * SINE.At(swell);
     swell = CosinePhase(0);
     for (long i = hold; i < length; ++i, swell += stepOut) voice[size_t(i)] *= 0.5f + 0.5f * SINE.At(swell);
     Mix(bus, bus.dry->IndexOf(at), voice);
@@ -271,7 +281,8 @@ void Thump(const Bus& bus, double at, double fromHz, double toHz, float amp, flo
 }
 
 // A burst of band-limited noise: the contact of a strike, or a shaker grain.
-void NoiseBurst(const Bus& bus, double at, float amp, float decay, float lowCut, float highCut, Noise& noise) {
+void NoiseBurst(const Bus& bus, double at, float amp, float decay, float lowCut, float highCut,
+                Noise& noise) {
     const int rate = bus.dry->rate;
     const long count = long(decay * std::log(amp / bus.dry->floor) * rate);
     const float falloff = float(std::exp(-1.0 / (double(decay) * rate)));
@@ -281,7 +292,7 @@ void NoiseBurst(const Bus& bus, double at, float amp, float decay, float lowCut,
     Render(bus, bus.dry->IndexOf(at), count, [&](long i) {
         const float rise = i < 16 ? float(i) / 16.0f : 1.0f;
         smoothHigh += high * (noise.Next() - smoothHigh);  // below highCut
-        smoothLow += low * (smoothHigh - smoothLow);        // minus below lowCut
+        smoothLow += low * (smoothHigh - smoothLow);       // minus below lowCut
         const float value = envelope * rise * (smoothHigh - smoothLow);
         envelope *= falloff;
         return value;
@@ -300,8 +311,10 @@ void ApplyReverb(Track& dry, const Track& send, float wet, float size, float fee
     const float allpassMs[2] = {5.0f, 1.7f};
     std::array<Line, 4> combs;
     std::array<Line, 2> allpasses;
-    for (int i = 0; i < 4; ++i) combs[size_t(i)].buffer.assign(std::max<size_t>(1, size_t(combMs[i] * size * dry.rate / 1000)), 0);
-    for (int i = 0; i < 2; ++i) allpasses[size_t(i)].buffer.assign(std::max<size_t>(1, size_t(allpassMs[i] * dry.rate / 1000)), 0);
+    for (int i = 0; i < 4; ++i)
+        combs[size_t(i)].buffer.assign(std::max<size_t>(1, size_t(combMs[i] * size * dry.rate / 1000)), 0);
+    for (int i = 0; i < 2; ++i)
+        allpasses[size_t(i)].buffer.assign(std::max<size_t>(1, size_t(allpassMs[i] * dry.rate / 1000)), 0);
     const auto process = [&](float in) {
         float sum = 0;
         for (Line& c : combs) {
@@ -378,7 +391,10 @@ std::vector<Partial> PluckedBass() {
     return {{1.0, 1.0f, 0.5f}, {2.0, 0.3f, 0.2f}, {3.0, 0.08f, 0.12f}};
 }
 std::vector<Partial> Bell(float decay) {
-    return {{1.0, 1.0f, decay}, {2.0, 0.3f, decay * 0.5f}, {3.0, 0.1f, decay * 0.35f}, {4.2, 0.08f, decay * 0.2f}};
+    return {{1.0, 1.0f, decay},
+            {2.0, 0.3f, decay * 0.5f},
+            {3.0, 0.1f, decay * 0.35f},
+            {4.2, 0.08f, decay * 0.2f}};
 }
 
 // --- the music ---
@@ -406,22 +422,17 @@ struct MelodyNote {
 // Sixteen bars in F major; bar 16 leans on C so that the loop falls back home to bar 1.
 const std::vector<MelodyNote>& Melody() {
     static const std::vector<MelodyNote> notes = {
-        {0, 0, 72}, {0, 1, 69}, {0, 2, 72}, {0, 2.5f, 74}, {0, 3, 72},
-        {1, 0, 69}, {1, 1.5f, 65}, {1, 2, 69}, {1, 3, 74},
-        {2, 0, 74}, {2, 1, 72}, {2, 1.5f, 70}, {2, 2, 74}, {2, 3.5f, 77},
-        {3, 0, 76}, {3, 2, 74}, {3, 3, 72},
-        {4, 0, 72}, {4, 1, 69}, {4, 2, 72}, {4, 2.5f, 77}, {4, 3, 76}, {4, 3.5f, 74},
-        {5, 0, 72}, {5, 1.5f, 69}, {5, 2, 64}, {5, 3, 69},
-        {6, 0, 70}, {6, 1, 74}, {6, 2, 77}, {6, 3, 74},
-        {7, 0, 67}, {7, 1, 72}, {7, 2, 76},
-        {8, 0, 77}, {8, 1.5f, 76}, {8, 2, 74}, {8, 3, 69},
-        {9, 0, 74}, {9, 1, 77}, {9, 2, 74}, {9, 3, 70},
-        {10, 0, 72}, {10, 1.5f, 69}, {10, 2, 65}, {10, 3, 69},
-        {11, 0, 67}, {11, 1, 72}, {11, 2, 76}, {11, 3.5f, 74},
-        {12, 0, 74}, {12, 1, 77}, {12, 2, 81}, {12, 3.5f, 79},
-        {13, 0, 77}, {13, 1, 74}, {13, 2, 70}, {13, 3, 74},
-        {14, 0, 74}, {14, 1, 70}, {14, 2, 67}, {14, 3, 70},
-        {15, 0, 76}, {15, 1.5f, 74}, {15, 2, 72}, {15, 3, 67},
+        {0, 0, 72},    {0, 1, 69},     {0, 2, 72},    {0, 2.5f, 74},  {0, 3, 72},    {1, 0, 69},
+        {1, 1.5f, 65}, {1, 2, 69},     {1, 3, 74},    {2, 0, 74},     {2, 1, 72},    {2, 1.5f, 70},
+        {2, 2, 74},    {2, 3.5f, 77},  {3, 0, 76},    {3, 2, 74},     {3, 3, 72},    {4, 0, 72},
+        {4, 1, 69},    {4, 2, 72},     {4, 2.5f, 77}, {4, 3, 76},     {4, 3.5f, 74}, {5, 0, 72},
+        {5, 1.5f, 69}, {5, 2, 64},     {5, 3, 69},    {6, 0, 70},     {6, 1, 74},    {6, 2, 77},
+        {6, 3, 74},    {7, 0, 67},     {7, 1, 72},    {7, 2, 76},     {8, 0, 77},    {8, 1.5f, 76},
+        {8, 2, 74},    {8, 3, 69},     {9, 0, 74},    {9, 1, 77},     {9, 2, 74},    {9, 3, 70},
+        {10, 0, 72},   {10, 1.5f, 69}, {10, 2, 65},   {10, 3, 69},    {11, 0, 67},   {11, 1, 72},
+        {11, 2, 76},   {11, 3.5f, 74}, {12, 0, 74},   {12, 1, 77},    {12, 2, 81},   {12, 3.5f, 79},
+        {13, 0, 77},   {13, 1, 74},    {13, 2, 70},   {13, 3, 74},    {14, 0, 74},   {14, 1, 70},
+        {14, 2, 67},   {14, 3, 70},    {15, 0, 76},   {15, 1.5f, 74}, {15, 2, 72},   {15, 3, 67},
     };
     return notes;
 }
@@ -429,8 +440,8 @@ const std::vector<MelodyNote>& Melody() {
 }  // namespace
 
 engine::AudioClipPtr SoundSynth::Campaign() {
-    const std::array<const Chord*, 16> bars = {&F, &Dm, &Bb, &C, &F, &Am, &Bb, &C,
-                                               &Dm, &Bb, &F, &C, &Dm, &Bb, &Gm, &C};
+    const std::array<const Chord*, 16> bars = {&F,  &Dm, &Bb, &C, &F,  &Am, &Bb, &C,
+                                               &Dm, &Bb, &F,  &C, &Dm, &Bb, &Gm, &C};
     const double bar = CAMPAIGN_SECONDS / double(bars.size());
     const double beat = bar / 4.0;
     Track dry(CAMPAIGN_SECONDS, MUSIC_RATE, true, MUSIC_SILENT);
@@ -449,17 +460,19 @@ engine::AudioClipPtr SoundSynth::Campaign() {
         Strike(bassBus, start + 2 * beat, MidiHz(chord.bassFifth), 0.17f, PluckedBass(), 0.008f);
         for (int e = 0; e < 8; ++e) {
             const float accent = (e % 2 == 0) ? 1.0f : 0.75f;
-            Strike(arpBus, start + e * beat / 2, MidiHz(chord.arpeggio[size_t(arpeggioOrder[e])]), 0.06f * accent,
-                   Marimba(0.35f));
+            Strike(arpBus, start + e * beat / 2, MidiHz(chord.arpeggio[size_t(arpeggioOrder[e])]),
+                   0.06f * accent, Marimba(0.35f));
         }
         // The second half gets a soft shaker on the off-beats for a little lift.
         if (b >= 8) {
-            for (int e = 1; e < 8; e += 2) NoiseBurst(bassBus, start + e * beat / 2, 0.05f, 0.025f, 4000, 9000, noise);
+            for (int e = 1; e < 8; e += 2)
+                NoiseBurst(bassBus, start + e * beat / 2, 0.05f, 0.025f, 4000, 9000, noise);
         }
     }
     for (const MelodyNote& m : Melody()) {
         const float accent = m.beat == 0 ? 1.0f : 0.85f;
-        Strike(leadBus, double(m.bar) * bar + double(m.beat) * beat, MidiHz(m.note), 0.3f * accent, Marimba(0.6f));
+        Strike(leadBus, double(m.bar) * bar + double(m.beat) * beat, MidiHz(m.note), 0.3f * accent,
+               Marimba(0.6f));
     }
     ApplyReverb(dry, send, 0.5f, 1.6f, 0.8f);
     LowPass(dry, 5500.0f);
@@ -479,7 +492,8 @@ engine::AudioClipPtr SoundSynth::BlockDrop() {
     } knocks[] = {{0.0, 1.0f, 1.0}, {0.055, 0.38f, 0.93}};
     for (const auto& k : knocks) {
         Strike(bus, k.at, k.pitch, k.amp,
-               {{520, 1.0f, 0.045f}, {1190, 0.55f, 0.028f}, {2040, 0.3f, 0.016f}, {3350, 0.12f, 0.009f}}, 0.0008f);
+               {{520, 1.0f, 0.045f}, {1190, 0.55f, 0.028f}, {2040, 0.3f, 0.016f}, {3350, 0.12f, 0.009f}},
+               0.0008f);
         Thump(bus, k.at, 180 * k.pitch, 115 * k.pitch, 0.6f * k.amp, 0.05f);
         NoiseBurst(bus, k.at, 0.45f * k.amp, 0.0015f, 700, 5000, noise);
     }

@@ -11,7 +11,7 @@ class Resources;
 namespace game::art {
 
 class SoundSynth {
-public:
+  public:
     // The music renders at a lower rate: it holds nothing above a few kHz and is the longest clip.
     static constexpr int MUSIC_RATE = 22050;
     static constexpr int EFFECT_RATE = 44100;

@@ -16,7 +16,9 @@ engine::AudioSource* AddSource(engine::Node& root, const char* name, bool loop) 
 }
 }  // namespace
 
-AudioController* AudioController::Ins() { return ins.Get(); }
+AudioController* AudioController::Ins() {
+    return ins.Get();
+}
 
 void AudioController::CreatePersistent() {
     if (ins || !engine::Engine::Exists()) return;
@@ -33,17 +35,21 @@ void AudioController::BuildTemplate(engine::Node& root) {
     controller->soundEffect = AddSource(root, "SoundEffect", false);
     controller->uiSound = AddSource(root, "UISound", false);
     if (engine::Engine::Exists()) {
-        if (auto campaign = engine::Engine::Get().resources().GetClip("campaign")) controller->cacheClips.push_back(campaign);
+        if (auto campaign = engine::Engine::Get().resources().GetClip("campaign"))
+            controller->cacheClips.push_back(campaign);
     }
 }
 
-void AudioController::ResetStatics() { ins.Reset(); }
+void AudioController::ResetStatics() {
+    ins.Reset();
+}
 
 engine::AudioClipPtr AudioController::LoadClip(const std::string& path) {
     if (!engine::Engine::Exists()) return nullptr;
     // One catalogue of clips by name serves both folders.
     const size_t slash = path.rfind('/');
-    return engine::Engine::Get().resources().GetClip(slash == std::string::npos ? path : path.substr(slash + 1));
+    return engine::Engine::Get().resources().GetClip(slash == std::string::npos ? path
+                                                                                : path.substr(slash + 1));
 }
 
 void AudioController::Awake() {
@@ -75,13 +81,17 @@ bool AudioController::CheckBackgroundMusicIsExist(const std::string& name) const
     return LoadClip(MUSIC_PATH + name) != nullptr;
 }
 
-void AudioController::PlaySound(const std::string& path) { PlaySound(LoadClip(path)); }
+void AudioController::PlaySound(const std::string& path) {
+    PlaySound(LoadClip(path));
+}
 
 void AudioController::PlaySound(const engine::AudioClipPtr& clip) {
     if (clip && uiSound && GameOptions::Instance().IsBtnSoundOn()) uiSound->PlayOneShot(clip);
 }
 
-void AudioController::PlaySoundEffect(const std::string& path) { PlaySoundEffect(LoadClip(path)); }
+void AudioController::PlaySoundEffect(const std::string& path) {
+    PlaySoundEffect(LoadClip(path));
+}
 
 void AudioController::PlaySoundEffect(const engine::AudioClipPtr& clip) {
     if (clip && soundEffect) soundEffect->PlayOneShot(clip);
@@ -101,7 +111,8 @@ void AudioController::ResumeSoundEffect() {
 
 void AudioController::MuteSound(bool muted) {
     if (!engine::Engine::Exists()) return;
-    if (engine::IAudioDevice* device = engine::Engine::Get().platform().audio) device->SetMasterVolume(muted ? 0 : 1);
+    if (engine::IAudioDevice* device = engine::Engine::Get().platform().audio)
+        device->SetMasterVolume(muted ? 0 : 1);
 }
 
 void AudioController::PlayBackgroundMusic(const std::string& path, float soundVale, bool isFadeIn) {
@@ -116,8 +127,10 @@ void AudioController::PlayBackgroundMusic(const engine::AudioClipPtr& clip, floa
     // A name without a resource plays nothing and leaves the music as it is.
     if (!clip || !backgroundMusic) return;
     backgroundMusic->soundVolume = soundValue;
-    if (isFadeIn) backgroundMusic->FadeByClip(clip, AudioFade::defaultFadeTime, engine::Ease::Linear);
-    else backgroundMusic->PlayWithoutFade(clip);
+    if (isFadeIn)
+        backgroundMusic->FadeByClip(clip, AudioFade::defaultFadeTime, engine::Ease::Linear);
+    else
+        backgroundMusic->PlayWithoutFade(clip);
 }
 
 void AudioController::BackgroundMusicFadeDown(float volume) {
@@ -126,7 +139,9 @@ void AudioController::BackgroundMusicFadeDown(float volume) {
     backgroundMusic->FadeOnly(AudioFade::defaultFadeTime, engine::Ease::Linear);
 }
 
-void AudioController::BackgroundMusicFadeUp(float volume) { BackgroundMusicFadeDown(volume); }
+void AudioController::BackgroundMusicFadeUp(float volume) {
+    BackgroundMusicFadeDown(volume);
+}
 
 void AudioController::StopBackgroundMusic() {
     if (backgroundMusic) backgroundMusic->Stop();
@@ -150,4 +165,6 @@ engine::AudioClipPtr AudioController::PlayingMusic() const {
     return main.IsPlaying() ? main.clip : nullptr;
 }
 
-bool AudioController::IsMusicMuted() const { return backgroundMusic && backgroundMusic->IsMute(); }
+bool AudioController::IsMusicMuted() const {
+    return backgroundMusic && backgroundMusic->IsMute();
+}

@@ -17,7 +17,7 @@ class AudioFade;
 // Reached through SoundHelper by the game, and by the settings and pause dialogs for the music
 // switch. The first controller of the run stays; a scene's later copy destroys itself.
 class AudioController : public Core::SceneSingleton<AudioController> {
-public:
+  public:
     static constexpr const char* MUSIC_PATH = "Sounds/Music/";
     static constexpr const char* EFFECT_PATH = "Sounds/Effect/";
 

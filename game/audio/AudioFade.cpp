@@ -4,7 +4,9 @@
 
 #include "engine/Tweens.h"
 
-bool AudioFade::IsMute() const { return mainAudio && mainAudio->Mute(); }
+bool AudioFade::IsMute() const {
+    return mainAudio && mainAudio->Mute();
+}
 
 void AudioFade::SetIsMute(bool mute) {
     if (mainAudio) mainAudio->SetMute(mute);
@@ -67,7 +69,8 @@ void AudioFade::CrossFade(const engine::AudioClipPtr& clip, float mainFadeTime, 
     mainAudio->Play();
     crossFadeSeq->Append(engine::tween::FadeVolume(mainAudio.Get(), soundVolume, mainFadeTime));
     crossFadeSeq->SetEase(mainFadeEase);
-    crossFadeSeq->Join(engine::tween::FadeVolume(auxiliaryAudio.Get(), auxiliaryAudioVolume, auxiliaryFadeTime));
+    crossFadeSeq->Join(
+        engine::tween::FadeVolume(auxiliaryAudio.Get(), auxiliaryAudioVolume, auxiliaryFadeTime));
     // The later easing wins: the whole cross-fade runs with auxiliaryFadeEase.
     crossFadeSeq->SetEase(auxiliaryFadeEase);
     const engine::Ref<AudioFade> self(this);

@@ -8,7 +8,7 @@
 // previous track out during a cross-fade (the two swap roles), and volume fades. Driven by
 // AudioController; lives on its object.
 class AudioFade : public engine::Component {
-public:
+  public:
     static constexpr float defaultFadeTime = 0.25f;
 
     engine::Ref<engine::AudioSource> mainAudio;
@@ -39,7 +39,7 @@ public:
     void Pause();
     void Resume();
 
-private:
+  private:
     void DoFade(float time, engine::Ease ease);
     void ResetFadeSequence();
 };

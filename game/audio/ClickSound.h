@@ -7,11 +7,11 @@
 // Put beside a Button: every click plays the "Click" sound effect. Scene and dialog templates
 // add it to their buttons.
 class ClickSound : public engine::Component {
-public:
+  public:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::Ref<engine::Button> button;
     engine::Listeners::Id listener = 0;
 };

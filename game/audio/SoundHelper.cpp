@@ -18,7 +18,9 @@ void SoundHelper::PlaySound(const std::string& name) {
 }
 
 void SoundHelper::PlaySoundEffect(const std::string& name) {
-    if (!engine::Engine::Exists() || engine::Engine::Get().settings().GetInt(SettingsKeys::SHOUND_STATE, 0) != 0) return;
+    if (!engine::Engine::Exists() ||
+        engine::Engine::Get().settings().GetInt(SettingsKeys::SHOUND_STATE, 0) != 0)
+        return;
     if (AudioController* audio = Controller()) audio->PlaySoundEffect(AudioController::EFFECT_PATH + name);
 }
 
@@ -26,6 +28,8 @@ void SoundHelper::PlayBackgroundMusic(const std::string& name, bool isFade) {
     AudioController* audio = Controller();
     if (!audio) return;
     engine::AudioClipPtr clip;
-    if (audio->TryGetCacheClip(name, clip)) audio->PlayBackgroundMusic(clip, 1, isFade);
-    else audio->PlayBackgroundMusic(AudioController::MUSIC_PATH + name, 1, isFade);
+    if (audio->TryGetCacheClip(name, clip))
+        audio->PlayBackgroundMusic(clip, 1, isFade);
+    else
+        audio->PlayBackgroundMusic(AudioController::MUSIC_PATH + name, 1, isFade);
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "ads/AdViewIDConstants.h"
+#include "ads/AdsFixture.h"
 #include "ads/AppInterstialAd.h"
 #include "ads/AppRewardAd.h"
-#include "ads/AdsFixture.h"
 
 namespace {
 
@@ -137,11 +137,12 @@ TEST_P(PlatformCallback, ClosedReachesThePlacementNamedByItsDecimalId) {
     EXPECT_TRUE(backLife.events.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PlatformCallback,
-    ::testing::Values(CallbackCase{"3", {"closed"}}, CallbackCase{"+3", {"closed"}}, CallbackCase{" 3 ", {"closed"}},
-                      CallbackCase{"x", {}}, CallbackCase{"", {}}, CallbackCase{"3x", {}}, CallbackCase{"3.0", {}},
-                      CallbackCase{"-", {}}, CallbackCase{"99999999999999999999", {}}, CallbackCase{"2", {}}));
+INSTANTIATE_TEST_SUITE_P(Texts, PlatformCallback,
+                         ::testing::Values(CallbackCase{"3", {"closed"}}, CallbackCase{"+3", {"closed"}},
+                                           CallbackCase{" 3 ", {"closed"}}, CallbackCase{"x", {}},
+                                           CallbackCase{"", {}}, CallbackCase{"3x", {}},
+                                           CallbackCase{"3.0", {}}, CallbackCase{"-", {}},
+                                           CallbackCase{"99999999999999999999", {}}, CallbackCase{"2", {}}));
 
 TEST_F(RewardedVideo, PlatformCallbacksReachTheirOwnLists) {
     Start();

@@ -169,28 +169,32 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"empty", "", true, false, true, 60, 1, "timberfit-demo"},
         SettingsCase{"truncated", R"({"enabled": fal)", true, false, true, 60, 1, "timberfit-demo"},
         SettingsCase{"notAnObject", "[1,2]", true, false, true, 60, 1, "timberfit-demo"},
-        SettingsCase{"flags", R"({"enabled": false, "testMode": true, "banner": false})", false, true, false, 60, 1,
-                     "timberfit-demo"},
-        SettingsCase{"wrongTypes", R"({"enabled": "no", "testMode": 1, "interstitialIntervalSeconds": "5"})", true,
-                     false, true, 60, 1, "timberfit-demo"},
+        SettingsCase{"flags", R"({"enabled": false, "testMode": true, "banner": false})", false, true, false,
+                     60, 1, "timberfit-demo"},
+        SettingsCase{"wrongTypes", R"({"enabled": "no", "testMode": 1, "interstitialIntervalSeconds": "5"})",
+                     true, false, true, 60, 1, "timberfit-demo"},
         SettingsCase{"intervalOutOfRange", R"({"interstitialIntervalSeconds": -4})", true, false, true, 60, 1,
                      "timberfit-demo"},
-        SettingsCase{"interval", R"({"interstitialIntervalSeconds": 0})", true, false, true, 0, 1, "timberfit-demo"},
-        SettingsCase{"records",
-                     R"({"videoNetwork": [{"platform": "Android", "appId": "g1", "interstitialId": "i", "rewardedId": "r"},
+        SettingsCase{"interval", R"({"interstitialIntervalSeconds": 0})", true, false, true, 0, 1,
+                     "timberfit-demo"},
+        SettingsCase{
+            "records",
+            R"({"videoNetwork": [{"platform": "Android", "appId": "g1", "interstitialId": "i", "rewardedId": "r"},
                                           {"platform": "Windows"}, {"platform": "iOS", "appId": 5}, 7,
                                           {"platform": "iOS", "appId": "g2", "enabled": false}]})",
-                     true, false, true, 60, 2, "g1"},
-        SettingsCase{"controlCharacters", R"({"videoNetwork": [{"platform": "Android", "appId": "a\u0007b"}]})", true,
-                     false, true, 60, 0, ""},
-        SettingsCase{"networkNotAList", R"({"videoNetwork": {"platform": "Android"}})", true, false, true, 60, 1,
-                     "timberfit-demo"}),
+            true, false, true, 60, 2, "g1"},
+        SettingsCase{"controlCharacters",
+                     R"({"videoNetwork": [{"platform": "Android", "appId": "a\u0007b"}]})", true, false, true,
+                     60, 0, ""},
+        SettingsCase{"networkNotAList", R"({"videoNetwork": {"platform": "Android"}})", true, false, true, 60,
+                     1, "timberfit-demo"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AdSettingsFile, MissingFileGivesTheDefaultsAndAnOversizedOneToo) {
     const auto dir = app::MakeTemporaryDataDir();
     EXPECT_EQ(AdSettings::Load(dir / "ads.json").videoNetwork.size(), 1u);
-    engine::files::AtomicWriteFile(dir / "ads.json", R"({"testMode": true, "pad": ")" + std::string(100000, 'x') + "\"}");
+    engine::files::AtomicWriteFile(dir / "ads.json",
+                                   R"({"testMode": true, "pad": ")" + std::string(100000, 'x') + "\"}");
     EXPECT_FALSE(AdSettings::Load(dir / "ads.json").testMode);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -61,9 +61,10 @@ TEST_F(AdsAutomation, ThePlayersCloseButtonIsOnTopAndEndsTheInterstitial) {
 
 TEST_F(AdsAutomation, MalformedRequestsAreRefused) {
     Launch();
-    for (const auto& request : {nlohmann::json{{"cmd", "ads"}}, nlohmann::json{{"cmd", "ads"}, {"rewarded", "maybe"}},
-                                nlohmann::json{{"cmd", "ads"}, {"interstitial", 1}},
-                                nlohmann::json{{"cmd", "ads"}, {"finish", "watched"}}}) {
+    for (const auto& request :
+         {nlohmann::json{{"cmd", "ads"}}, nlohmann::json{{"cmd", "ads"}, {"rewarded", "maybe"}},
+          nlohmann::json{{"cmd", "ads"}, {"interstitial", 1}},
+          nlohmann::json{{"cmd", "ads"}, {"finish", "watched"}}}) {
         const auto answer = Cmd(request, true);
         EXPECT_FALSE(answer["ok"].get<bool>()) << request.dump();
         EXPECT_TRUE(answer["error"].is_string());

@@ -20,7 +20,7 @@
 // An engine with the persistent ad objects, as the first scene makes them, over the demo network:
 // enough to drive placements, the bridge and the mediation layer without the rest of the game.
 class AdsFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dataDir = app::MakeTemporaryDataDir(); }
     void TearDown() override {
         engine.reset();

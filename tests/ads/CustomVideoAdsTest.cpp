@@ -15,7 +15,7 @@ namespace {
 
 // An SDK that records what the adapter asks and lets the test answer as the network would.
 class ScriptedSdk : public IVideoAdsSdk {
-public:
+  public:
     struct Log {
         std::vector<std::string> initialised, loads, shows;
         int bannerHides = 0;
@@ -24,17 +24,22 @@ public:
     void Initialize(const std::string& gameId, bool, IVideoAdsInitializationListener*) override {
         log->initialised.push_back(gameId);
     }
-    void Load(const std::string& placementId, IVideoAdsLoadListener*) override { log->loads.push_back(placementId); }
-    void Show(const std::string& placementId, IVideoAdsShowListener*) override { log->shows.push_back(placementId); }
+    void Load(const std::string& placementId, IVideoAdsLoadListener*) override {
+        log->loads.push_back(placementId);
+    }
+    void Show(const std::string& placementId, IVideoAdsShowListener*) override {
+        log->shows.push_back(placementId);
+    }
     void HideBanner() override { ++log->bannerHides; }
     std::shared_ptr<Log> log;
 };
 
-const PlatformSettings ANDROID{SupportedPlatforms::Android, true, "game-7", "banner-7", "inter-7", "reward-7"};
+const PlatformSettings ANDROID{
+    SupportedPlatforms::Android, true, "game-7", "banner-7", "inter-7", "reward-7"};
 const PlatformSettings IOS{SupportedPlatforms::iOS, true, "game-i", "banner-i", "inter-i", "reward-i"};
 
 class CustomVideoAdsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game::ResetStatics();
         engine = std::make_unique<engine::Engine>(engine::Platform{}, engine::EngineConfig{});
@@ -55,7 +60,9 @@ protected:
     void Seconds(float s) {
         for (int i = 0; i < int(s * 60 + 0.5f); ++i) engine->Frame(1.0f / 60);
     }
-    size_t LoadsOf(const std::string& id) const { return size_t(std::count(log->loads.begin(), log->loads.end(), id)); }
+    size_t LoadsOf(const std::string& id) const {
+        return size_t(std::count(log->loads.begin(), log->loads.end(), id));
+    }
 
     std::shared_ptr<ScriptedSdk::Log> log = std::make_shared<ScriptedSdk::Log>();
     std::unique_ptr<engine::Engine> engine;
@@ -87,12 +94,13 @@ PlatformSettings Disabled(PlatformSettings record) {
     return record;
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, AdapterSettings,
-                         ::testing::Values(SettingsCase{"none", {}, false}, SettingsCase{"iosOnly", {IOS}, false},
-                                           SettingsCase{"androidDisabled", {IOS, Disabled(ANDROID)}, false},
-                                           SettingsCase{"firstAndroidDisabled", {Disabled(ANDROID), ANDROID}, false},
-                                           SettingsCase{"androidAfterIos", {IOS, ANDROID}, true}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Records, AdapterSettings,
+    ::testing::Values(SettingsCase{"none", {}, false}, SettingsCase{"iosOnly", {IOS}, false},
+                      SettingsCase{"androidDisabled", {IOS, Disabled(ANDROID)}, false},
+                      SettingsCase{"firstAndroidDisabled", {Disabled(ANDROID), ANDROID}, false},
+                      SettingsCase{"androidAfterIos", {IOS, ANDROID}, true}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(CustomVideoAdsTest, InitialisationLoadsBothPlacementsAndFailureLoadsNothing) {
     ads->InitializeAds({ANDROID});
@@ -194,7 +202,9 @@ TEST_F(CustomVideoAdsTest, ShowFailureReloadsAndLeavesTheCompletionUnrun) {
     Ready();
     int closed = 0;
     std::vector<bool> failedInterstitial;
-    ads->onShowFailed = [&failedInterstitial](bool interstitial) { failedInterstitial.push_back(interstitial); };
+    ads->onShowFailed = [&failedInterstitial](bool interstitial) {
+        failedInterstitial.push_back(interstitial);
+    };
     ads->ShowInterstitial([&closed] { ++closed; });
     ads->OnVideoAdsShowFailure("inter-7", VideoAdsShowError::NotReady, "gone");
     EXPECT_EQ(closed, 0);

@@ -6,12 +6,12 @@
 
 #include "audio/AudioController.h"
 #include "audio/AudioFade.h"
+#include "audio/AudioFixture.h"
 #include "audio/ClickSound.h"
 #include "audio/SoundHelper.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Ui.h"
-#include "audio/AudioFixture.h"
 
 namespace {
 

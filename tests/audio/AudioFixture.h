@@ -14,7 +14,7 @@
 // An engine on the recording audio device with the game's sounds registered and the persistent
 // audio service made, as the first scene would: enough to watch what the audio service plays.
 class AudioFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game::ResetStatics();
         engine = std::make_unique<engine::Engine>(engine::Platform{nullptr, &audio, nullptr, nullptr},

@@ -12,7 +12,7 @@ namespace {
 
 // Records the voice-level calls a source makes, to see the listener flag and voice-bound one-shots.
 class CallLog : public engine::IAudioDevice {
-public:
+  public:
     int CreateVoice() override { return next++; }
     void DestroyVoice(int) override {}
     void Play(int, const engine::AudioClip&, bool, float) override {}

@@ -24,7 +24,7 @@ engine::AudioClip Tone(const char* name, int seconds = 2) {
 
 // Runs under SDL's dummy driver: the tests need no sound card, and the mixer still plays in time.
 class SdlAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_TRUE(device.Open());
@@ -130,13 +130,14 @@ TEST(SdlAudioWav, EncodesA16BitPcmHeaderThatTheMixerReads) {
     ASSERT_EQ(wav.size(), 44 + clip.samples.size() * 2);
     EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
     EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
-    EXPECT_EQ(wav[22], 2);                                                     // channels
+    EXPECT_EQ(wav[22], 2);                                                   // channels
     EXPECT_EQ(wav[24] | (wav[25] << 8) | (wav[26] << 16), clip.sampleRate);  // sample rate
     EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &spec, &buffer, &length), nullptr);
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &spec, &buffer, &length),
+              nullptr);
     EXPECT_EQ(spec.freq, clip.sampleRate);
     EXPECT_EQ(length, clip.samples.size() * 2);
     SDL_FreeWAV(buffer);

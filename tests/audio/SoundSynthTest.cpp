@@ -98,10 +98,10 @@ TEST(CampaignMusic, LoopsLongAndSeamlessly) {
     EXPECT_EQ(clip->name, "campaign");
     EXPECT_GE(clip->Length(), 30.0f);
     const Level level = Measure(*clip);
-    EXPECT_LE(level.peak, 0.55);         // music sits under the effects
-    EXPECT_GE(level.rms, 0.04);          // but is not a whisper
+    EXPECT_LE(level.peak, 0.55);  // music sits under the effects
+    EXPECT_GE(level.rms, 0.04);   // but is not a whisper
     EXPECT_LT(std::fabs(level.dc), 0.005);
-    EXPECT_LT(level.hfShare, 0.1);       // warm, not bright
+    EXPECT_LT(level.hfShare, 0.1);  // warm, not bright
     // At the loop point the wave goes on as smoothly as anywhere else: the step from the last sample
     // to the first is no larger than the largest step inside the clip.
     int largestStep = 0;
@@ -111,7 +111,8 @@ TEST(CampaignMusic, LoopsLongAndSeamlessly) {
     // And the level there is the music's, not a fade to silence and back.
     double edge = 0;
     const size_t window = size_t(clip->sampleRate / 10);
-    for (size_t i = 0; i < window; ++i) edge += std::pow(clip->samples[clip->samples.size() - 1 - i] / 32768.0, 2);
+    for (size_t i = 0; i < window; ++i)
+        edge += std::pow(clip->samples[clip->samples.size() - 1 - i] / 32768.0, 2);
     EXPECT_GT(std::sqrt(edge / double(window)), level.rms * 0.3);
 }
 

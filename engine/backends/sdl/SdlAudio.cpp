@@ -23,11 +23,15 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v >> 8));
 }
 
-int MixerVolume(float volume) { return std::clamp(int(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+int MixerVolume(float volume) {
+    return std::clamp(int(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
 
 }  // namespace
 
-SdlAudio::~SdlAudio() { Close(); }
+SdlAudio::~SdlAudio() {
+    Close();
+}
 
 bool SdlAudio::Open(const Options& options) {
     if (open) return true;
@@ -55,7 +59,8 @@ bool SdlAudio::Open(const Options& options) {
 }
 
 bool SdlAudio::OpenWithCurrentDriver(const Options& options) {
-    if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, options.channels, options.bufferFrames) != 0) return false;
+    if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, options.channels, options.bufferFrames) != 0)
+        return false;
     voiceChannels = std::max(1, options.voices);
     totalChannels = voiceChannels + std::max(1, options.oneShotChannels);
     Mix_AllocateChannels(totalChannels);
@@ -119,7 +124,8 @@ void SdlAudio::Play(int voice, const AudioClip& clip, bool loop, float volume) {
     v->paused = false;
     if (!chunk) return;
     ApplyChannelVolume(v->channel, volume, v->ignoreListener);
-    if (Mix_PlayChannel(v->channel, chunk, loop ? -1 : 0) < 0) log::Warning(std::string("play: ") + Mix_GetError());
+    if (Mix_PlayChannel(v->channel, chunk, loop ? -1 : 0) < 0)
+        log::Warning(std::string("play: ") + Mix_GetError());
     Mix_Resume(v->channel);
 }
 

@@ -16,12 +16,12 @@ struct Mix_Chunk;
 namespace engine::sdl {
 
 class SdlAudio : public IAudioDevice {
-public:
+  public:
     struct Options {
         int frequency = 44100;
-        int channels = 2;        // output channels (stereo)
-        int bufferFrames = 1024;  // mixer latency: about 23 ms at 44.1 kHz
-        int voices = 16;          // reserved channels for sources
+        int channels = 2;          // output channels (stereo)
+        int bufferFrames = 1024;   // mixer latency: about 23 ms at 44.1 kHz
+        int voices = 16;           // reserved channels for sources
         int oneShotChannels = 24;  // overlapping fire-and-forget sounds
     };
 
@@ -57,7 +57,7 @@ public:
     // A clip as a RIFF WAVE file image (16-bit PCM): what the mixer loads, and what tools write out.
     static std::vector<uint8_t> EncodeWav(const AudioClip& clip);
 
-private:
+  private:
     struct Voice {
         int channel = -1;
         float volume = 1.0f;
@@ -88,8 +88,8 @@ private:
     int voiceChannels = 0;
     int totalChannels = 0;
     float masterVolume = 1.0f;
-    std::map<int, Voice> voices;       // voice id (its channel) to state
-    std::map<int, int> oneShotOwner;   // one-shot channel to the voice it belongs to
+    std::map<int, Voice> voices;        // voice id (its channel) to state
+    std::map<int, int> oneShotOwner;    // one-shot channel to the voice it belongs to
     std::map<int, float> oneShotLevel;  // one-shot channel to its own volume
     std::map<ClipKey, Mix_Chunk*> chunks;
 };
