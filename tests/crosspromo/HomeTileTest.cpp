@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "LocalServer.h"
+#include "NetFixture.h"
+#include "Norvale/CrossManager.h"
+#include "app/Automation.h"
+#include "app/GameSession.h"
+#include "engine/Files.h"
+#include "engine/Node.h"
+#include "engine/backends/headless/HeadlessBackend.h"
+#include "engine/backends/sdl/SdlHttp.h"
+
+// The promotion tile on the real home screen, through the real libcurl client: silent on a
+// default install, showing a game from a configured sheet, and opening its store page on a tap.
+namespace {
+
+// Counts what the game asks of the network before handing it on.
+class CountingHttp : public engine::IHttp {
+  public:
+    explicit CountingHttp(engine::IHttp& inner_) : inner(inner_) {}
+    void Get(const std::string& url, float timeoutSeconds, size_t maxBytes,
+             std::function<void(const engine::HttpResponse&)> done) override {
+        ++gets;
+        inner.Get(url, timeoutSeconds, maxBytes, std::move(done));
+    }
+    void Poll() override { inner.Poll(); }
+    int gets = 0;
+
+  private:
+    engine::IHttp& inner;
+};
+
+class HomeTile : public ::testing::Test {
+  protected:
+    void SetUp() override { dataDir = app::MakeTemporaryDataDir(); }
+    void TearDown() override {
+        driver.reset();
+        session.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    void Launch() {
+        app::LaunchOptions options;
+        options.headless = true;
+        options.seed = 5;
+        options.date = "2026-12-23";
+        session = std::make_unique<app::GameSession>(engine::Platform{nullptr, &audio, &http, &host}, options,
+                                                     dataDir);
+        driver = std::make_unique<app::AutomationDriver>(*session);
+    }
+    bool RunUntil(const std::function<bool()>& done, double seconds = 6.0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            session->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    engine::Node* Icon() { return session->Engine().Find("moregameBtn"); }
+    // A scene change under way (its curtain takes the taps).
+    bool Curtain() { return driver->Handle(R"({"cmd":"state"})").value("curtain", true); }
+
+    LocalServer server;
+    engine::sdl::SdlHttp curl;
+    CountingHttp http{curl};
+    engine::headless::RecordingHost host;
+    engine::headless::RecordingAudio audio;
+    std::filesystem::path dataDir;
+    std::unique_ptr<app::GameSession> session;
+    std::unique_ptr<app::AutomationDriver> driver;
+};
+
+TEST_F(HomeTile, ADefaultInstallShowsNothingAndAsksNothing) {
+    Launch();
+    engine::Engine& e = session->Engine();
+    ASSERT_NE(e.Find("MoregameItemSmall"), nullptr);
+    for (int i = 0; i < 5 * 60; ++i) session->Frame();
+    EXPECT_EQ(http.gets, 0);
+    // The icon and its plate stay inactive: nothing drawn, nothing to tap.
+    EXPECT_EQ(Icon(), nullptr);
+    EXPECT_EQ(e.Find("moregameFrame"), nullptr);
+    ASSERT_NE(Norvale::CrossManager::Ins(), nullptr);
+    EXPECT_FALSE(Norvale::CrossManager::Ins()->IsMoregameLoaded());
+}
+
+TEST_F(HomeTile, AConfiguredSheetPutsAGameOnTheHomeScreen) {
+    server.Serve(Norvale::CrossManager::SHEET_PATH,
+                 {200, "name,package,small,viewSmall,full,viewFull,condition\r\nOak,com.example.oak," +
+                           server.Url() + "/oak.png,TRUE,,FALSE,\r\n"});
+    server.Serve("/oak.png", {200, MakePng(96, 96), "image/png"});
+    nlohmann::json config = {{"spreadsheetUrl", server.Url()},
+                             {"storeUrl", server.Url()},
+                             {"crossPromotion", {{"sheetId", "HOME"}}}};
+    ASSERT_TRUE(engine::files::AtomicWriteFile(dataDir / "network.json", config.dump()));
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Icon() != nullptr; }));
+    EXPECT_NE(session->Engine().Find("moregameFrame"), nullptr);
+
+    EXPECT_TRUE(driver->Handle(R"({"cmd":"click","name":"moregameBtn"})").value("ok", false));
+    ASSERT_EQ(host.openedUrls.size(), 1u);
+    EXPECT_EQ(host.openedUrls[0], server.Url() + "/store/apps/details?id=com.example.oak");
+
+    // Back on the home screen later, the same manager serves the new tile without asking again.
+    EXPECT_TRUE(driver->Handle(R"({"cmd":"load_scene","name":"Main"})").value("ok", false));
+    ASSERT_TRUE(RunUntil([&] { return session->Engine().Find("moregameBtn") == nullptr; }, 3.0));
+    ASSERT_TRUE(RunUntil([&] { return Icon() != nullptr && !Curtain(); }));
+    EXPECT_EQ(server.CountPath(Norvale::CrossManager::SHEET_PATH), 1);
+    EXPECT_EQ(server.CountPath("/oak.png"), 1);
+
+    EXPECT_TRUE(driver->Handle(R"({"cmd":"click","name":"moregameCloseBtn"})").value("ok", false));
+    EXPECT_EQ(Icon(), nullptr);
+    EXPECT_EQ(session->Engine().Find("MoregameItemSmall"), nullptr);
+}
+
+}  // namespace
