@@ -2,11 +2,13 @@
 
 #include "Core/Reg.h"
 #include "Core/Singleton.h"
+#include "Norvale/CrossManager.h"
 #include "ads/AdCanvas.h"
 #include "ads/AdMediation.h"
 #include "ads/AndroidAdBridge.h"
 #include "ads/AppRewardAd.h"
 #include "ads/DemoAdScreen.h"
+#include "art/Art.h"
 #include "art/SoundSynth.h"
 #include "audio/AudioController.h"
 #include "classic/GameDataSave.h"
@@ -14,6 +16,9 @@
 #include "engine/Engine.h"
 #include "pieces/ObjectPool.h"
 #include "pieces/SpritesVars.h"
+#include "platform/FPS_GUI.h"
+#include "platform/NetworkConfig.h"
+#include "scenes/MoregameTile.h"
 #include "scenes/Scenes.h"
 #include "storage/KVStorage.h"
 #include "storage/UserData.h"
@@ -37,20 +42,28 @@ const GameConfig& Config() { return config; }
 void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     config = gameConfig;
     ResetStatics();
+    art::PaintAll(engine.resources());
     art::SoundSynth::RegisterAll(engine.resources());
     engine.resources().RegisterTemplate("AudioController", &AudioController::BuildTemplate);
     engine.resources().RegisterTemplate("AdMediation", &AdMediation::BuildTemplate);
     engine.resources().RegisterTemplate("AndroidAdBridge", &AndroidAdBridge::BuildTemplate);
     scenes::RegisterScenes(engine);
+    scenes::RegisterMoregameTile(engine.resources());
 }
 
-void StartGame() { engine::Engine::Get().LoadScene("Main"); }
+void StartGame() {
+    if (config.showFps) FPS_GUI::SetShown(true);
+    engine::Engine::Get().LoadScene("Main");
+}
 
 void ResetStatics() {
     Core::SingletonRegistry::ResetAll();
     Core::Reg::Reset();
     UserData::MoneyChengeEvt.Clear();
     KVStorage::Reset();
+    Norvale::CrossManager::ResetStatics();
+    NetworkConfig::Reset();
+    FPS_GUI::ResetStatics();
     ObjectPool::ResetInstance();
     SpritesVars::ResetInstance();
     MainGameController::ResetStatics();
