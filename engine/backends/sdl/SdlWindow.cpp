@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -24,6 +26,38 @@ std::vector<ScreenRect> UsableDisplays() {
         if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
     }
     return displays;
+}
+
+// Whether an OpenGL renderer is really the CPU in disguise (Mesa's llvmpipe and kin on machines
+// without a GPU): then our own rasteriser is several times cheaper for the same pictures.
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* name = getString(GL_RENDERER_NAME);
+    if (!name) return false;
+    const std::string text = reinterpret_cast<const char*>(name);
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (text.find(cpu) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A machine without a render node has no GPU to speak of: asking SDL for OpenGL would load a
+// software GL stack (a hundred megabytes) only to find that out.
+bool HasGpu() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 bool HasDisplayServer() {
@@ -80,14 +114,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
     const char* requested = std::getenv("SDL_RENDER_DRIVER");
     const bool softwareRequested = requested && std::string(requested) == "software";
     std::string choice = options.renderer;
-    if (choice.empty() && (options.offscreen || softwareRequested)) choice = "cpu";
+    if (choice.empty() && (options.offscreen || softwareRequested || !HasGpu())) choice = "cpu";
     if (choice != "cpu") {
         const Uint32 flags = (options.offscreen || softwareRequested) ? SDL_RENDERER_SOFTWARE : 0;
         if (SDL_Renderer* r = SDL_CreateRenderer(self->window, -1, flags)) {
             SDL_RendererInfo info;
             // SDL's own software renderer is the slow way to the same pixels: ours is used instead,
             // unless asked for by name.
-            if (choice == "sdl" || (SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))) {
+            const bool gpu = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) && !IsSoftwareGl(r);
+            if (choice == "sdl" || gpu) {
                 self->sdlRenderer = r;
                 self->renderer = std::make_unique<SdlRenderer>(self->window, r);
             } else {
