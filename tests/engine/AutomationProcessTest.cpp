@@ -17,7 +17,7 @@ using nlohmann::json;
 namespace {
 
 // Runs the real executable in automation mode on a script of input lines.
-class AutomationProcessTest : public ::testing::Test {
+class AutomationProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = temp.path;
@@ -50,7 +50,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AutomationProcessTest, BadInputIsAnsweredOneLineEachAndTheGameGoesOn) {
+TEST_F(AutomationProcess, BadInputIsAnsweredOneLineEachAndTheGameGoesOn) {
     const std::vector<std::string> bad = {
         "not json",
         "[1,2,3]",
@@ -93,7 +93,7 @@ TEST_F(AutomationProcessTest, BadInputIsAnsweredOneLineEachAndTheGameGoesOn) {
     EXPECT_EQ(run.answers.back()["frames"], 2);
 }
 
-TEST_F(AutomationProcessTest, EndOfInputAndQuitBothExitCleanly) {
+TEST_F(AutomationProcess, EndOfInputAndQuitBothExitCleanly) {
     EXPECT_EQ(Automate("").status, 0);
     const Run run = Automate(R"({"cmd":"quit"})" "\n" R"({"cmd":"state"})" "\n");
     EXPECT_EQ(run.status, 0);
@@ -101,7 +101,7 @@ TEST_F(AutomationProcessTest, EndOfInputAndQuitBothExitCleanly) {
     EXPECT_EQ(run.answers[0]["ok"], true);
 }
 
-TEST_F(AutomationProcessTest, SettingsSurviveARestart) {
+TEST_F(AutomationProcess, SettingsSurviveARestart) {
     const Run first = Automate(R"({"cmd":"settings","set":{"coins":250,"volume":0.5,"name":"oak"}})" "\n"
                                R"({"cmd":"settings","delete":["gone"]})" "\n");
     ASSERT_EQ(first.answers.size(), 2u);
@@ -115,7 +115,7 @@ TEST_F(AutomationProcessTest, SettingsSurviveARestart) {
     EXPECT_TRUE(values["gone"].is_null());
 }
 
-TEST_F(AutomationProcessTest, StateCountsFramesAndTimeAndFollowsSceneLoads) {
+TEST_F(AutomationProcess, StateCountsFramesAndTimeAndFollowsSceneLoads) {
     const Run run = Automate(R"({"cmd":"state"})" "\n"
                              R"({"cmd":"step","seconds":0.5})" "\n"
                              R"({"cmd":"load_scene","name":"MainGame"})" "\n"
@@ -139,7 +139,7 @@ TEST_F(AutomationProcessTest, StateCountsFramesAndTimeAndFollowsSceneLoads) {
     EXPECT_TRUE(run.answers[7]["nodes"].is_array());
 }
 
-TEST_F(AutomationProcessTest, BadCommandLineOptionsAreRefused) {
+TEST_F(AutomationProcess, BadCommandLineOptionsAreRefused) {
     const fs::path out = dir / "out.txt";
     for (const char* args : {"--seed banana", "--date 2026-13-01", "--no-such-option"}) {
         SCOPED_TRACE(args);

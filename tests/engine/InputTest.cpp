@@ -34,7 +34,7 @@ private:
     std::string tag;
 };
 
-class InputTest : public EngineTest {
+class EngineInput : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -67,7 +67,7 @@ protected:
 
 }  // namespace
 
-TEST_F(InputTest, RaycastFindsTheTopmostTargetInDrawOrder) {
+TEST_F(EngineInput, RaycastFindsTheTopmostTargetInDrawOrder) {
     Node* below = Box(canvas, "below", {0, 0}, {300, 300});
     Node* above = Box(canvas, "above", {50, 0}, {100, 100});
     Node* child = Box(below, "child", {-100, 0}, {50, 50});
@@ -89,7 +89,7 @@ TEST_F(InputTest, RaycastFindsTheTopmostTargetInDrawOrder) {
     EXPECT_EQ(E().input().Raycast({50, 0}), below);
 }
 
-TEST_F(InputTest, NonTargetsAndNonBlockingGroupsLetThePointerThrough) {
+TEST_F(EngineInput, NonTargetsAndNonBlockingGroupsLetThePointerThrough) {
     Node* below = Box(canvas, "below", {0, 0}, {300, 300});
     Node* glass = Box(canvas, "glass", {0, 0}, {300, 300});
     glass->GetComponent<engine::Image>()->raycastTarget = false;
@@ -104,7 +104,7 @@ TEST_F(InputTest, NonTargetsAndNonBlockingGroupsLetThePointerThrough) {
     EXPECT_EQ(E().input().Raycast({0, 0}), below) << "labels do not catch the pointer by default";
 }
 
-TEST_F(InputTest, RaycastHonoursRotationAndScale) {
+TEST_F(EngineInput, RaycastHonoursRotationAndScale) {
     Node* n = Box(canvas, "bar", {0, 0}, {400, 40});
     n->localEulerAngles.z = 90;
     n->localScale = {0.5f, 1, 1};
@@ -113,7 +113,7 @@ TEST_F(InputTest, RaycastHonoursRotationAndScale) {
     EXPECT_EQ(E().input().Raycast({30, 0}), nullptr);
 }
 
-TEST_F(InputTest, ClickNeedsPressAndReleaseOnTheSameButton) {
+TEST_F(EngineInput, ClickNeedsPressAndReleaseOnTheSameButton) {
     Journal clicks;
     ButtonAt("a", {0, 300}, clicks);
     ButtonAt("b", {0, -300}, clicks);
@@ -136,7 +136,7 @@ TEST_F(InputTest, ClickNeedsPressAndReleaseOnTheSameButton) {
     }
 }
 
-TEST_F(InputTest, NonInteractableButtonsAndGroupsSwallowClicks) {
+TEST_F(EngineInput, NonInteractableButtonsAndGroupsSwallowClicks) {
     Journal clicks;
     auto* b = ButtonAt("a", {0, 0}, clicks);
     b->interactable = false;
@@ -152,7 +152,7 @@ TEST_F(InputTest, NonInteractableButtonsAndGroupsSwallowClicks) {
     EXPECT_EQ(clicks, (Journal{"a"}));
 }
 
-TEST_F(InputTest, ButtonGivesUnderTheFingerAndRestoresItsScale) {
+TEST_F(EngineInput, ButtonGivesUnderTheFingerAndRestoresItsScale) {
     Journal clicks;
     auto* b = ButtonAt("a", {0, 0}, clicks);
     b->node->localScale = {2, 2, 1};
@@ -162,7 +162,7 @@ TEST_F(InputTest, ButtonGivesUnderTheFingerAndRestoresItsScale) {
     EXPECT_FLOAT_EQ(b->node->localScale.x, 2.0f);
 }
 
-TEST_F(InputTest, DragBeginsPastTheThresholdAndFollowsThePressedNode) {
+TEST_F(EngineInput, DragBeginsPastTheThresholdAndFollowsThePressedNode) {
     Node* piece = Box(canvas, "piece", {0, 0}, {100, 100});
     auto* probe = piece->AddComponent<PointerProbe>(&journal, "p");
     Pointer(PointerPhase::Down, {0, 0});
@@ -178,7 +178,7 @@ TEST_F(InputTest, DragBeginsPastTheThresholdAndFollowsThePressedNode) {
     EXPECT_TRUE(journal.empty()) << "moves without a press reach nobody";
 }
 
-TEST_F(InputTest, PressesReachTheNearestHandlingAncestor) {
+TEST_F(EngineInput, PressesReachTheNearestHandlingAncestor) {
     Node* piece = Box(canvas, "piece", {0, 0}, {300, 300});
     piece->AddComponent<PointerProbe>(&journal, "piece");
     Node* block = Box(piece, "block", {0, 0}, {50, 50});
@@ -192,7 +192,7 @@ TEST_F(InputTest, PressesReachTheNearestHandlingAncestor) {
     EXPECT_EQ(journal, (Journal{"block:down1", "block:up"}));
 }
 
-TEST_F(InputTest, TouchCountFollowsFingersOnTheScreen) {
+TEST_F(EngineInput, TouchCountFollowsFingersOnTheScreen) {
     Node* piece = Box(canvas, "piece", {0, 0}, {100, 100});
     piece->AddComponent<PointerProbe>(&journal, "p");
     EXPECT_EQ(E().input().TouchCount(), 0);
@@ -207,7 +207,7 @@ TEST_F(InputTest, TouchCountFollowsFingersOnTheScreen) {
     EXPECT_FALSE(E().input().IsPressed());
 }
 
-TEST_F(InputTest, ASecondPressEndsTheHeldGestureWithoutAClick) {
+TEST_F(EngineInput, ASecondPressEndsTheHeldGestureWithoutAClick) {
     Journal clicks;
     ButtonAt("a", {0, 300}, clicks);
     Node* piece = Box(canvas, "piece", {0, 0}, {100, 100});
@@ -220,7 +220,7 @@ TEST_F(InputTest, ASecondPressEndsTheHeldGestureWithoutAClick) {
     EXPECT_EQ(clicks, (Journal{"a"})) << "the new press is a gesture of its own";
 }
 
-TEST_F(InputTest, HandlersThatDieOrDeactivateMidGestureGetNothingMore) {
+TEST_F(EngineInput, HandlersThatDieOrDeactivateMidGestureGetNothingMore) {
     struct Case {
         const char* what;
         bool destroy;
@@ -241,7 +241,7 @@ TEST_F(InputTest, HandlersThatDieOrDeactivateMidGestureGetNothingMore) {
     }
 }
 
-TEST_F(InputTest, EventsQueuedBetweenFramesAreRoutedInOrderAtTheNextFrame) {
+TEST_F(EngineInput, EventsQueuedBetweenFramesAreRoutedInOrderAtTheNextFrame) {
     Journal clicks;
     ButtonAt("a", {0, 0}, clicks);
     E().input().Push(PointerPhase::Down, {0, 0});
@@ -251,7 +251,7 @@ TEST_F(InputTest, EventsQueuedBetweenFramesAreRoutedInOrderAtTheNextFrame) {
     EXPECT_EQ(clicks, (Journal{"a"}));
 }
 
-TEST_F(InputTest, CanvasConvertsBetweenScreenPixelsAndCanvasPoints) {
+TEST_F(EngineInput, CanvasConvertsBetweenScreenPixelsAndCanvasPoints) {
     struct Case {
         const char* what;
         engine::ScreenInfo screen;
@@ -274,7 +274,7 @@ TEST_F(InputTest, CanvasConvertsBetweenScreenPixelsAndCanvasPoints) {
     EXPECT_FLOAT_EQ(engine::Canvas::ScaleFactor({0, 0, 0}, 0), 1.0f) << "no screen yet";
 }
 
-TEST_F(InputTest, CanvasConvertsBetweenCanvasAndLocalPoints) {
+TEST_F(EngineInput, CanvasConvertsBetweenCanvasAndLocalPoints) {
     Node* n = Box(canvas, "n", {100, 50}, {10, 10});
     n->localScale = {2, 2, 1};
     Vec2 local;

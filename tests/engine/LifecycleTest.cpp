@@ -11,7 +11,7 @@ using Journal = std::vector<std::string>;
 
 namespace {
 
-class LifecycleTest : public EngineTest {};
+class EngineLifecycle : public EngineTest {};
 
 // Component that does something in a hook, to exercise changes made from inside hooks.
 class Hooked : public engine::Component {
@@ -33,7 +33,7 @@ public:
 
 }  // namespace
 
-TEST_F(LifecycleTest, HooksRunInEngineOrderOverAFullLife) {
+TEST_F(EngineLifecycle, HooksRunInEngineOrderOverAFullLife) {
     Node* node = Root();
     node->AddComponent<Recorder>(&journal, "a");
     EXPECT_EQ(journal, (Journal{"a:Awake", "a:OnEnable"})) << "awake and enable run on creation";
@@ -54,7 +54,7 @@ TEST_F(LifecycleTest, HooksRunInEngineOrderOverAFullLife) {
     EXPECT_EQ(journal, (Journal{"a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
 }
 
-TEST_F(LifecycleTest, EveryStartOfAFrameRunsBeforeAnyUpdate) {
+TEST_F(EngineLifecycle, EveryStartOfAFrameRunsBeforeAnyUpdate) {
     Root("first")->AddComponent<Recorder>(&journal, "a");
     Root("second")->AddComponent<Recorder>(&journal, "b");
     journal.clear();
@@ -62,7 +62,7 @@ TEST_F(LifecycleTest, EveryStartOfAFrameRunsBeforeAnyUpdate) {
     EXPECT_EQ(journal, (Journal{"a:Start", "b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}));
 }
 
-TEST_F(LifecycleTest, ComponentsCreatedDuringAFrameStartInTheNextOne) {
+TEST_F(EngineLifecycle, ComponentsCreatedDuringAFrameStartInTheNextOne) {
     Node* root = Root();
     auto* spawner = root->AddComponent<Hooked>();
     int spawned = 0;
@@ -76,7 +76,7 @@ TEST_F(LifecycleTest, ComponentsCreatedDuringAFrameStartInTheNextOne) {
     EXPECT_EQ(journal, (Journal{"late:Start", "late:Update", "late:LateUpdate"}));
 }
 
-TEST_F(LifecycleTest, InactiveComponentsWaitForActivationToAwake) {
+TEST_F(EngineLifecycle, InactiveComponentsWaitForActivationToAwake) {
     Node* parent = Root();
     parent->SetActive(false);
     Node* child = parent->AddChild("child");
@@ -88,7 +88,7 @@ TEST_F(LifecycleTest, InactiveComponentsWaitForActivationToAwake) {
     EXPECT_TRUE(child->ActiveInHierarchy());
 }
 
-TEST_F(LifecycleTest, ActivationReachesParentsBeforeChildren) {
+TEST_F(EngineLifecycle, ActivationReachesParentsBeforeChildren) {
     Node* parent = Root("p");
     parent->SetActive(false);
     parent->AddComponent<Recorder>(&journal, "p");
@@ -99,7 +99,7 @@ TEST_F(LifecycleTest, ActivationReachesParentsBeforeChildren) {
     EXPECT_EQ(journal, (Journal{"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable", "g:Awake", "g:OnEnable"}));
 }
 
-TEST_F(LifecycleTest, ChildInactiveSelfStaysInactiveWhenParentActivates) {
+TEST_F(EngineLifecycle, ChildInactiveSelfStaysInactiveWhenParentActivates) {
     Node* parent = Root();
     Node* child = parent->AddChild("child");
     child->SetActive(false);
@@ -110,7 +110,7 @@ TEST_F(LifecycleTest, ChildInactiveSelfStaysInactiveWhenParentActivates) {
     EXPECT_TRUE(parent->ActiveInHierarchy());
 }
 
-TEST_F(LifecycleTest, DisabledComponentStartsOnlyOnceEnabled) {
+TEST_F(EngineLifecycle, DisabledComponentStartsOnlyOnceEnabled) {
     Node* node = Root();
     auto* r = node->AddComponent<Recorder>(&journal, "r");
     r->SetEnabled(false);
@@ -122,7 +122,7 @@ TEST_F(LifecycleTest, DisabledComponentStartsOnlyOnceEnabled) {
     EXPECT_EQ(journal, (Journal{"r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
 }
 
-TEST_F(LifecycleTest, TemplatesRunNoHookUntilPlaced) {
+TEST_F(EngineLifecycle, TemplatesRunNoHookUntilPlaced) {
     int awakeWhileBuilding = -1;
     E().resources().RegisterTemplate("Things/Box", [&](Node& root) {
         root.AddComponent<Recorder>(&journal, "box");
@@ -138,7 +138,7 @@ TEST_F(LifecycleTest, TemplatesRunNoHookUntilPlaced) {
     EXPECT_EQ(E().resources().Instantiate("Things/Missing", parent), nullptr);
 }
 
-TEST_F(LifecycleTest, ApplicationEventsReachEveryLiveEnabledComponent) {
+TEST_F(EngineLifecycle, ApplicationEventsReachEveryLiveEnabledComponent) {
     Root("a")->AddComponent<Recorder>(&journal, "a");
     Node* off = Root("off");
     off->AddComponent<Recorder>(&journal, "off");
@@ -155,7 +155,7 @@ TEST_F(LifecycleTest, ApplicationEventsReachEveryLiveEnabledComponent) {
 
 // --- deferred destroy and weak references ---
 
-TEST_F(LifecycleTest, DestroyedNodeStaysUsableUntilTheEndOfTheFrame) {
+TEST_F(EngineLifecycle, DestroyedNodeStaysUsableUntilTheEndOfTheFrame) {
     Node* node = Root();
     Node* child = node->AddChild("child");
     Ref<Node> ref(node), childRef(child);
@@ -175,7 +175,7 @@ TEST_F(LifecycleTest, DestroyedNodeStaysUsableUntilTheEndOfTheFrame) {
     EXPECT_EQ(ref.Get(), nullptr);
 }
 
-TEST_F(LifecycleTest, DestroyTwiceAndDestroyFromOnDestroyAreSafe) {
+TEST_F(EngineLifecycle, DestroyTwiceAndDestroyFromOnDestroyAreSafe) {
     Node* a = Root("a");
     Node* b = Root("b");
     auto* hooked = a->AddComponent<Hooked>();
@@ -188,7 +188,7 @@ TEST_F(LifecycleTest, DestroyTwiceAndDestroyFromOnDestroyAreSafe) {
     EXPECT_TRUE(E().Roots().empty());
 }
 
-TEST_F(LifecycleTest, DestroyedComponentLeavesItsNodeAlive) {
+TEST_F(EngineLifecycle, DestroyedComponentLeavesItsNodeAlive) {
     Node* node = Root();
     auto* r = node->AddComponent<Recorder>(&journal, "r");
     Ref<engine::Component> ref(r);
@@ -201,7 +201,7 @@ TEST_F(LifecycleTest, DestroyedComponentLeavesItsNodeAlive) {
     EXPECT_EQ(journal.back(), "r:OnDestroy");
 }
 
-TEST_F(LifecycleTest, RefsCompareByTargetAndResetToEmpty) {
+TEST_F(EngineLifecycle, RefsCompareByTargetAndResetToEmpty) {
     Node* node = Root();
     Ref<Node> a(node), b(node), none;
     EXPECT_TRUE(a == b);
@@ -214,7 +214,7 @@ TEST_F(LifecycleTest, RefsCompareByTargetAndResetToEmpty) {
 
 // --- scenes ---
 
-TEST_F(LifecycleTest, SceneLoadReplacesTheTreeButKeepsSurvivors) {
+TEST_F(EngineLifecycle, SceneLoadReplacesTheTreeButKeepsSurvivors) {
     E().RegisterScene("One", [&] { E().CreateNode("OneRoot")->AddComponent<Recorder>(&journal, "one"); });
     E().RegisterScene("Two", [&] { E().CreateNode("TwoRoot"); });
     E().LoadScene("One");
@@ -241,7 +241,7 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheTreeButKeepsSurvivors) {
 
 // --- faults in game code ---
 
-TEST_F(LifecycleTest, AThrowingHookOrCallbackDoesNotStopTheFrame) {
+TEST_F(EngineLifecycle, AThrowingHookOrCallbackDoesNotStopTheFrame) {
     struct Case {
         const char* what;
         std::function<void(engine::Engine&, Node*)> arm;

@@ -9,7 +9,7 @@ using engine::Vec3;
 
 namespace {
 
-class NodeTest : public EngineTest {};
+class EngineNode : public EngineTest {};
 
 std::vector<std::string> ChildNames(const Node* parent) {
     std::vector<std::string> names;
@@ -19,7 +19,7 @@ std::vector<std::string> ChildNames(const Node* parent) {
 
 }  // namespace
 
-TEST_F(NodeTest, RectTransformPlacesThePivotFromAnchorsAndAnchoredPosition) {
+TEST_F(EngineNode, RectTransformPlacesThePivotFromAnchorsAndAnchoredPosition) {
     struct Case {
         const char* what;
         Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
@@ -54,7 +54,7 @@ TEST_F(NodeTest, RectTransformPlacesThePivotFromAnchorsAndAnchoredPosition) {
     }
 }
 
-TEST_F(NodeTest, WorldPositionComposesScaleAndRotationOfAncestors) {
+TEST_F(EngineNode, WorldPositionComposesScaleAndRotationOfAncestors) {
     Node* parent = Root();
     parent->anchoredPosition = {100, 50};
     parent->localScale = {2, 2, 1};
@@ -70,7 +70,7 @@ TEST_F(NodeTest, WorldPositionComposesScaleAndRotationOfAncestors) {
     ExpectNear(child->InverseTransformPoint(child->TransformPoint({3, 4})), {3, 4});
 }
 
-TEST_F(NodeTest, ReparentingKeepsWorldPlacementUnderScaleAndRotation) {
+TEST_F(EngineNode, ReparentingKeepsWorldPlacementUnderScaleAndRotation) {
     struct Case {
         const char* what;
         Vec2 oldPos; float oldRot; Vec2 oldScale;
@@ -115,7 +115,7 @@ TEST_F(NodeTest, ReparentingKeepsWorldPlacementUnderScaleAndRotation) {
     }
 }
 
-TEST_F(NodeTest, ReparentingWithoutKeepingWorldKeepsLocalValues) {
+TEST_F(EngineNode, ReparentingWithoutKeepingWorldKeepsLocalValues) {
     Node* a = Root("a");
     Node* b = Root("b");
     b->anchoredPosition = {500, 500};
@@ -130,7 +130,7 @@ TEST_F(NodeTest, ReparentingWithoutKeepingWorldKeepsLocalValues) {
     ExpectNear(n->Position().xy(), {515, 518});
 }
 
-TEST_F(NodeTest, ReparentingToARootAndRefusingCycles) {
+TEST_F(EngineNode, ReparentingToARootAndRefusingCycles) {
     Node* a = Root("a");
     a->anchoredPosition = {10, 0};
     Node* b = a->AddChild("b");
@@ -147,7 +147,7 @@ TEST_F(NodeTest, ReparentingToARootAndRefusingCycles) {
     EXPECT_EQ(E().Roots().size(), 2u);
 }
 
-TEST_F(NodeTest, ReparentingUnderAnInactiveParentDeactivates) {
+TEST_F(EngineNode, ReparentingUnderAnInactiveParentDeactivates) {
     Node* hidden = Root("hidden");
     hidden->SetActive(false);
     Node* n = Root("n");
@@ -158,7 +158,7 @@ TEST_F(NodeTest, ReparentingUnderAnInactiveParentDeactivates) {
     EXPECT_EQ(journal, (std::vector<std::string>{"n:OnDisable"}));
 }
 
-TEST_F(NodeTest, SiblingOrderMovesAndClamps) {
+TEST_F(EngineNode, SiblingOrderMovesAndClamps) {
     Node* p = Root();
     for (const char* name : {"a", "b", "c", "d"}) p->AddChild(name);
     p->Find("d")->SetAsFirstSibling();
@@ -176,7 +176,7 @@ TEST_F(NodeTest, SiblingOrderMovesAndClamps) {
     EXPECT_EQ(p->GetChild(-1), nullptr);
 }
 
-TEST_F(NodeTest, FindByNameAndByPath) {
+TEST_F(EngineNode, FindByNameAndByPath) {
     Node* canvas = Root("Canvas");
     Node* board = canvas->AddChild("Board");
     Node* cell = board->AddChild("Cell");
@@ -200,7 +200,7 @@ TEST_F(NodeTest, FindByNameAndByPath) {
     EXPECT_EQ(E().Find("Other/Board/Cell"), nullptr);
 }
 
-TEST_F(NodeTest, ComponentLookupsSkipPendingDestroysAndHonourActivation) {
+TEST_F(EngineNode, ComponentLookupsSkipPendingDestroysAndHonourActivation) {
     Node* root = Root();
     Node* child = root->AddChild("child");
     auto* r = child->AddComponent<Recorder>(&journal, "r");
@@ -214,7 +214,7 @@ TEST_F(NodeTest, ComponentLookupsSkipPendingDestroysAndHonourActivation) {
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), nullptr);
 }
 
-TEST_F(NodeTest, ZeroScaleNodesContainNoPoint) {
+TEST_F(EngineNode, ZeroScaleNodesContainNoPoint) {
     Node* n = Root();
     n->sizeDelta = {100, 100};
     EXPECT_TRUE(n->ContainsWorldPoint({49, -49}));

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ResourcesTest : public EngineTest {
+class EngineResources : public EngineTest {
 protected:
     engine::EngineConfig Config() override {
         engine::EngineConfig config = EngineTest::Config();
@@ -30,7 +30,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ResourcesTest, TextAssetsAreFoundByPathWithOrWithoutTheirSuffix) {
+TEST_F(EngineResources, TextAssetsAreFoundByPathWithOrWithoutTheirSuffix) {
     const engine::Resources& r = E().resources();
     EXPECT_EQ(r.LoadText("Levels/level_1"), R"({"id":1})");
     EXPECT_EQ(r.LoadText("Levels/level_1.json"), R"({"id":1})");
@@ -40,7 +40,7 @@ TEST_F(ResourcesTest, TextAssetsAreFoundByPathWithOrWithoutTheirSuffix) {
     EXPECT_EQ(r.LoadText("Levels/level_1", 3), std::nullopt) << "over the size cap";
 }
 
-TEST_F(ResourcesTest, TextAssetPathsCannotLeaveTheAssetsFolder) {
+TEST_F(EngineResources, TextAssetPathsCannotLeaveTheAssetsFolder) {
     const engine::Resources& r = E().resources();
     const std::string escape = (fs::path("..") / outside.path.filename() / "secret").string();
     for (const std::string& path : {escape, (outside.path / "secret").string(), std::string("Levels/../../x"),
@@ -50,7 +50,7 @@ TEST_F(ResourcesTest, TextAssetPathsCannotLeaveTheAssetsFolder) {
     }
 }
 
-TEST_F(ResourcesTest, SpritesAndClipsByName) {
+TEST_F(EngineResources, SpritesAndClipsByName) {
     engine::Resources& r = E().resources();
     auto sprite = std::make_shared<engine::Sprite>();
     sprite->name = "block_3";
@@ -66,7 +66,7 @@ TEST_F(ResourcesTest, SpritesAndClipsByName) {
     r.RegisterClip(nullptr);
 }
 
-TEST(HeadlessBackend, CannedHttpAnswersLaterAndFailsLikeANetworkThatIsDown) {
+TEST(EngineHeadlessBackend, CannedHttpAnswersLaterAndFailsLikeANetworkThatIsDown) {
     engine::headless::CannedHttp http;
     http.responses["https://example.test/sheet"] = {200, "a,b,c", ""};
     std::vector<engine::HttpResponse> answers;
@@ -86,7 +86,7 @@ TEST(HeadlessBackend, CannedHttpAnswersLaterAndFailsLikeANetworkThatIsDown) {
     EXPECT_EQ(http.requested.size(), 3u);
 }
 
-TEST(HeadlessBackend, AFailingHttpCallbackDoesNotLoseTheOthers) {
+TEST(EngineHeadlessBackend, AFailingHttpCallbackDoesNotLoseTheOthers) {
     engine::headless::CannedHttp http;
     int delivered = 0;
     http.Get("https://a.test", 1, 10, [](const engine::HttpResponse&) { throw std::runtime_error("parse"); });
@@ -97,7 +97,7 @@ TEST(HeadlessBackend, AFailingHttpCallbackDoesNotLoseTheOthers) {
     EXPECT_EQ(delivered, 1);
 }
 
-TEST(HeadlessBackend, HostRecordsWhatTheGameAskedOfIt) {
+TEST(EngineHeadlessBackend, HostRecordsWhatTheGameAskedOfIt) {
     engine::headless::RecordingHost host;
     EXPECT_TRUE(host.OpenURL("https://store.test/app"));
     EXPECT_FALSE(host.OpenURL("market://details?id=x")) << "no handler for that scheme";
@@ -109,7 +109,7 @@ TEST(HeadlessBackend, HostRecordsWhatTheGameAskedOfIt) {
     EXPECT_FALSE(host.IsAppInstalled("com.example.pine"));
 }
 
-TEST_F(ResourcesTest, AudioSourcesReachTheDeviceAndRecordWhatPlayed) {
+TEST_F(EngineResources, AudioSourcesReachTheDeviceAndRecordWhatPlayed) {
     engine::headless::RecordingAudio audio;
     engine.reset();
     engine = std::make_unique<engine::Engine>(engine::Platform{nullptr, &audio, nullptr, nullptr}, Config());

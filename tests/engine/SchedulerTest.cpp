@@ -10,7 +10,7 @@ using Journal = std::vector<std::string>;
 
 namespace {
 
-class SchedulerTest : public EngineTest {
+class EngineScheduler : public EngineTest {
 protected:
     engine::Scheduler& S() { return E().scheduler(); }
     engine::Component* Host(const std::string& name = "host") {
@@ -34,7 +34,7 @@ public:
 
 }  // namespace
 
-TEST_F(SchedulerTest, ZeroDelayRunsInALaterFrameNeverInsideTheCall) {
+TEST_F(EngineScheduler, ZeroDelayRunsInALaterFrameNeverInsideTheCall) {
     auto* host = Host();
     int runs = 0;
     S().RunAfter(host, 0, [&] { ++runs; });
@@ -53,7 +53,7 @@ TEST_F(SchedulerTest, ZeroDelayRunsInALaterFrameNeverInsideTheCall) {
     EXPECT_EQ(ranInFrame, scheduledInFrame + 1) << "a wait scheduled during a frame is due the frame after";
 }
 
-TEST_F(SchedulerTest, TaskScheduledByATaskWaitsForTheNextFrame) {
+TEST_F(EngineScheduler, TaskScheduledByATaskWaitsForTheNextFrame) {
     auto* host = Host();
     Journal order;
     S().RunAfter(host, 0, [&] {
@@ -64,7 +64,7 @@ TEST_F(SchedulerTest, TaskScheduledByATaskWaitsForTheNextFrame) {
     EXPECT_EQ(order, (Journal{"outer 1", "inner 2"}));
 }
 
-TEST_F(SchedulerTest, DecimalDelaysFallDueOnTheExpectedFrame) {
+TEST_F(EngineScheduler, DecimalDelaysFallDueOnTheExpectedFrame) {
     struct Case {
         float delay;
         long frame;
@@ -80,7 +80,7 @@ TEST_F(SchedulerTest, DecimalDelaysFallDueOnTheExpectedFrame) {
     }
 }
 
-TEST_F(SchedulerTest, TasksOfAHostThatDiesOrDeactivatesFirstNeverRun) {
+TEST_F(EngineScheduler, TasksOfAHostThatDiesOrDeactivatesFirstNeverRun) {
     struct Case {
         const char* what;
         std::function<void(engine::Engine&, Node*)> act;
@@ -113,7 +113,7 @@ TEST_F(SchedulerTest, TasksOfAHostThatDiesOrDeactivatesFirstNeverRun) {
     }
 }
 
-TEST_F(SchedulerTest, TimeScaleZeroHoldsGameTimeWaitsButNotRealTimeWaits) {
+TEST_F(EngineScheduler, TimeScaleZeroHoldsGameTimeWaitsButNotRealTimeWaits) {
     auto* host = Host();
     Journal ran;
     S().RunAfter(host, 0.5f, [&] { ran.push_back("game"); });
@@ -130,7 +130,7 @@ TEST_F(SchedulerTest, TimeScaleZeroHoldsGameTimeWaitsButNotRealTimeWaits) {
     EXPECT_EQ(ran, (Journal{"real", "game"}));
 }
 
-TEST_F(SchedulerTest, EndOfFrameTasksRunAfterLateUpdateOfTheSameFrame) {
+TEST_F(EngineScheduler, EndOfFrameTasksRunAfterLateUpdateOfTheSameFrame) {
     auto* c = Root("c")->AddComponent<Scheduling>();
     Journal order;
     bool scheduled = false;
@@ -145,7 +145,7 @@ TEST_F(SchedulerTest, EndOfFrameTasksRunAfterLateUpdateOfTheSameFrame) {
     EXPECT_EQ(order, (Journal{"update", "late", "end of frame", "update", "late"}));
 }
 
-TEST_F(SchedulerTest, CancelDropsOnlyThatTask) {
+TEST_F(EngineScheduler, CancelDropsOnlyThatTask) {
     auto* host = Host("a");
     auto* other = Host("b");
     Journal ran;
@@ -163,7 +163,7 @@ TEST_F(SchedulerTest, CancelDropsOnlyThatTask) {
     EXPECT_EQ(ran.size(), 2u);
 }
 
-TEST_F(SchedulerTest, HostlessTasksRunAndDueTasksRunInScheduleOrder) {
+TEST_F(EngineScheduler, HostlessTasksRunAndDueTasksRunInScheduleOrder) {
     Journal ran;
     S().RunAfter(nullptr, 0.2f, [&] { ran.push_back("b"); });
     S().RunAfter(nullptr, 0.1f, [&] { ran.push_back("a"); });
@@ -174,7 +174,7 @@ TEST_F(SchedulerTest, HostlessTasksRunAndDueTasksRunInScheduleOrder) {
     EXPECT_EQ(ran, (Journal{"a", "c", "b"}));
 }
 
-TEST_F(SchedulerTest, ABrokenClockDoesNotPoisonTime) {
+TEST_F(EngineScheduler, ABrokenClockDoesNotPoisonTime) {
     auto* host = Host();
     int runs = 0;
     S().RunAfter(host, 0.05f, [&] { ++runs; });
@@ -185,7 +185,7 @@ TEST_F(SchedulerTest, ABrokenClockDoesNotPoisonTime) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(SchedulerTest, GameTimeIsCappedPerFrameButRealTimeIsNot) {
+TEST_F(EngineScheduler, GameTimeIsCappedPerFrameButRealTimeIsNot) {
     E().Frame(5.0f);
     EXPECT_NEAR(E().RealTime(), 5.0, 1e-6);
     EXPECT_LT(E().Time(), 0.5) << "a stall does not skip animations";

@@ -18,7 +18,7 @@ namespace files = engine::files;
 
 namespace {
 
-class SettingsTest : public ::testing::Test {
+class EngineSettings : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = temp.path;
@@ -40,7 +40,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SettingsTest, ValuesSurviveReopeningWithTheirTypes) {
+TEST_F(EngineSettings, ValuesSurviveReopeningWithTheirTypes) {
     {
         SettingsStore store;
         store.Open(StoreFile());
@@ -65,7 +65,7 @@ TEST_F(SettingsTest, ValuesSurviveReopeningWithTheirTypes) {
     EXPECT_TRUE(store.IsDirty());
 }
 
-TEST_F(SettingsTest, EveryDamagedOrForeignFileReadsAsEmptyWithoutACrash) {
+TEST_F(EngineSettings, EveryDamagedOrForeignFileReadsAsEmptyWithoutACrash) {
     const std::string cases[] = {
         "",
         "{",
@@ -89,7 +89,7 @@ TEST_F(SettingsTest, EveryDamagedOrForeignFileReadsAsEmptyWithoutACrash) {
     }
 }
 
-TEST_F(SettingsTest, AnUnreadableStoreIsKeptAsideNotOverwritten) {
+TEST_F(EngineSettings, AnUnreadableStoreIsKeptAsideNotOverwritten) {
     const std::string damaged = R"({"ints":{"coins":500}, "strings": {"truncated)";
     Write(StoreFile(), damaged);
     SettingsStore store;
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, AnUnreadableStoreIsKeptAsideNotOverwritten) {
     EXPECT_TRUE(kept) << "the player's old data stays on disk for recovery";
 }
 
-TEST_F(SettingsTest, AStaleTemporaryFileFromACrashDoesNotMatter) {
+TEST_F(EngineSettings, AStaleTemporaryFileFromACrashDoesNotMatter) {
     {
         SettingsStore store;
         store.Open(StoreFile());
@@ -125,7 +125,7 @@ TEST_F(SettingsTest, AStaleTemporaryFileFromACrashDoesNotMatter) {
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"settings.json"})) << "leftovers are cleared";
 }
 
-TEST_F(SettingsTest, AKilledWriterLeavesEitherTheOldOrTheNewStore) {
+TEST_F(EngineSettings, AKilledWriterLeavesEitherTheOldOrTheNewStore) {
     // A child process saves two large versions of the store in turn until it is killed at an
     // arbitrary moment; whatever is on disk afterwards must be one complete version.
     const std::string padding(200000, 'x');
@@ -154,7 +154,7 @@ TEST_F(SettingsTest, AKilledWriterLeavesEitherTheOldOrTheNewStore) {
     }
 }
 
-TEST_F(SettingsTest, AFailedWriteIsReportedAndRetried) {
+TEST_F(EngineSettings, AFailedWriteIsReportedAndRetried) {
     Write(dir / "blocker", "a file where a folder should be");
     SettingsStore store;
     store.Open(dir / "blocker" / "settings.json");
@@ -167,7 +167,7 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndRetried) {
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"blocker", "target.json"})) << "no temporary file is left";
 }
 
-TEST_F(SettingsTest, ReadFileRefusesWhatItCannotSafelyRead) {
+TEST_F(EngineSettings, ReadFileRefusesWhatItCannotSafelyRead) {
     Write(dir / "small", "abc");
     EXPECT_EQ(files::ReadFile(dir / "small"), "abc");
     EXPECT_EQ(files::ReadFile(dir / "small", 2), std::nullopt);
@@ -175,7 +175,7 @@ TEST_F(SettingsTest, ReadFileRefusesWhatItCannotSafelyRead) {
     EXPECT_EQ(files::ReadFile(dir), std::nullopt) << "a folder is not a file";
 }
 
-TEST_F(SettingsTest, EngineWritesChangesThroughByTheEndOfTheFrame) {
+TEST_F(EngineSettings, EngineWritesChangesThroughByTheEndOfTheFrame) {
     {
         engine::EngineConfig config;
         config.dataDir = dir;
@@ -192,7 +192,7 @@ TEST_F(SettingsTest, EngineWritesChangesThroughByTheEndOfTheFrame) {
     EXPECT_EQ(e.settings().GetInt("coins"), 77);
 }
 
-TEST_F(SettingsTest, FileStoreWritesOnlyOnFlush) {
+TEST_F(EngineSettings, FileStoreWritesOnlyOnFlush) {
     const fs::path file = dir / "kv.dat";
     {
         FileStore store;
@@ -216,7 +216,7 @@ TEST_F(SettingsTest, FileStoreWritesOnlyOnFlush) {
     EXPECT_EQ(store.Get("c"), std::nullopt);
 }
 
-TEST_F(SettingsTest, FileStoreCodecRoundTripsAndRejectsForeignData) {
+TEST_F(EngineSettings, FileStoreCodecRoundTripsAndRejectsForeignData) {
     const fs::path file = dir / "kv.dat";
     auto encode = [](const std::string& text) { return "TF1" + std::string(text.rbegin(), text.rend()); };
     auto decode = [](const std::string& raw) -> std::optional<std::string> {

@@ -17,7 +17,7 @@ using Journal = std::vector<std::string>;
 
 namespace {
 
-class TweenTest : public EngineTest {
+class EngineTween : public EngineTest {
 protected:
     // Steps the tween manager directly: exact times, no frame-rate rounding.
     void Advance(float seconds) { E().tweens().Update(seconds, seconds); }
@@ -30,7 +30,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TweenTest, EasingCurvesHitTheirEndsAndKnownMidpoints) {
+TEST_F(EngineTween, EasingCurvesHitTheirEndsAndKnownMidpoints) {
     struct Case {
         Ease ease;
         float atHalf;
@@ -49,14 +49,14 @@ TEST_F(TweenTest, EasingCurvesHitTheirEndsAndKnownMidpoints) {
     }
 }
 
-TEST_F(TweenTest, DefaultEaseIsOutQuad) {
+TEST_F(EngineTween, DefaultEaseIsOutQuad) {
     Node* n = Root();
     tween::MoveAnchored(n, {100, 0}, 1.0f);
     Advance(0.5f);
     EXPECT_NEAR(n->anchoredPosition.x, 75.0f, 1e-3);
 }
 
-TEST_F(TweenTest, StartValueIsReadWhenTheTweenFirstRunsAfterItsDelay) {
+TEST_F(EngineTween, StartValueIsReadWhenTheTweenFirstRunsAfterItsDelay) {
     Node* n = Root();
     tween::MoveAnchored(n, {100, 0}, 1.0f)->SetEase(Ease::Linear)->SetDelay(0.5f);
     Advance(0.25f);
@@ -67,7 +67,7 @@ TEST_F(TweenTest, StartValueIsReadWhenTheTweenFirstRunsAfterItsDelay) {
     EXPECT_NEAR(n->anchoredPosition.x, 80.0f, 1e-3) << "halfway from 60 to 100";
 }
 
-TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndRunsCompletion) {
+TEST_F(EngineTween, KillWithCompleteJumpsToTheEndAndRunsCompletion) {
     Node* n = Root();
     Journal events;
     auto t = tween::ScaleTo(n, 3.0f, 1.0f)
@@ -82,7 +82,7 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndRunsCompletion) {
     EXPECT_FALSE(t->IsActive());
 }
 
-TEST_F(TweenTest, KillWithoutCompleteStopsWhereItStands) {
+TEST_F(EngineTween, KillWithoutCompleteStopsWhereItStands) {
     Node* n = Root();
     bool completed = false;
     auto t = tween::MoveAnchored(n, {100, 0}, 1.0f)->SetEase(Ease::Linear)->OnComplete([&] { completed = true; });
@@ -93,7 +93,7 @@ TEST_F(TweenTest, KillWithoutCompleteStopsWhereItStands) {
     EXPECT_FALSE(completed);
 }
 
-TEST_F(TweenTest, KillTweensOfATargetLeavesOtherTargetsRunning) {
+TEST_F(EngineTween, KillTweensOfATargetLeavesOtherTargetsRunning) {
     struct Case {
         bool complete;
         float expectedA;
@@ -122,7 +122,7 @@ TEST_F(TweenTest, KillTweensOfATargetLeavesOtherTargetsRunning) {
     }
 }
 
-TEST_F(TweenTest, TweensDieWithTheirTarget) {
+TEST_F(EngineTween, TweensDieWithTheirTarget) {
     Node* n = Root();
     Node* child = n->AddChild("child");
     bool completed = false;
@@ -135,7 +135,7 @@ TEST_F(TweenTest, TweensDieWithTheirTarget) {
     EXPECT_EQ(E().tweens().LiveCount(), 0);
 }
 
-TEST_F(TweenTest, LoopsAcrossALargeStepLandInTheRightLoop) {
+TEST_F(EngineTween, LoopsAcrossALargeStepLandInTheRightLoop) {
     struct Case {
         const char* what;
         int loops;
@@ -170,7 +170,7 @@ TEST_F(TweenTest, LoopsAcrossALargeStepLandInTheRightLoop) {
     }
 }
 
-TEST_F(TweenTest, SequenceCallbacksAtEqualTimesFireInInsertionOrder) {
+TEST_F(EngineTween, SequenceCallbacksAtEqualTimesFireInInsertionOrder) {
     Node* n = Root();
     Journal calls;
     auto s = tween::NewSequence(n);
@@ -187,7 +187,7 @@ TEST_F(TweenTest, SequenceCallbacksAtEqualTimesFireInInsertionOrder) {
     EXPECT_EQ(calls, (Journal{"at 0", "at 0.2", "first at 0.5", "second at 0.5", "third at 0.5"}));
 }
 
-TEST_F(TweenTest, SequencePlacesAppendsJoinsInsertsAndIntervals) {
+TEST_F(EngineTween, SequencePlacesAppendsJoinsInsertsAndIntervals) {
     Node* n = Root();
     Journal calls;
     auto s = tween::NewSequence(n);
@@ -210,7 +210,7 @@ TEST_F(TweenTest, SequencePlacesAppendsJoinsInsertsAndIntervals) {
     EXPECT_EQ(calls, (Journal{"end"}));
 }
 
-TEST_F(TweenTest, NestedTweensReadTheirStartWhenTheSequenceReachesThem) {
+TEST_F(EngineTween, NestedTweensReadTheirStartWhenTheSequenceReachesThem) {
     Node* n = Root();
     auto s = tween::NewSequence(n);
     s->Append(tween::MoveAnchored(n, {100, 0}, 0.5f)->SetEase(Ease::Linear));
@@ -219,7 +219,7 @@ TEST_F(TweenTest, NestedTweensReadTheirStartWhenTheSequenceReachesThem) {
     ExpectNear(n->anchoredPosition, {100, 50});
 }
 
-TEST_F(TweenTest, InfiniteSequenceRestartsAndRefiresItsCallbacksEveryLoop) {
+TEST_F(EngineTween, InfiniteSequenceRestartsAndRefiresItsCallbacksEveryLoop) {
     Node* n = Root();
     int beats = 0;
     auto s = tween::NewSequence(n);
@@ -237,7 +237,7 @@ TEST_F(TweenTest, InfiniteSequenceRestartsAndRefiresItsCallbacksEveryLoop) {
     EXPECT_TRUE(s->IsActive());
 }
 
-TEST_F(TweenTest, NestedSequencesRunOnTheParentTimeline) {
+TEST_F(EngineTween, NestedSequencesRunOnTheParentTimeline) {
     Node* n = Root();
     Journal calls;
     auto inner = std::make_shared<engine::Sequence>();
@@ -257,7 +257,7 @@ TEST_F(TweenTest, NestedSequencesRunOnTheParentTimeline) {
     EXPECT_FLOAT_EQ(n->localScale.x, 2.0f);
 }
 
-TEST_F(TweenTest, KillingASequenceWithCompleteFinishesEveryPart) {
+TEST_F(EngineTween, KillingASequenceWithCompleteFinishesEveryPart) {
     Node* n = Root();
     Journal calls;
     auto s = tween::NewSequence(n);
@@ -272,7 +272,7 @@ TEST_F(TweenTest, KillingASequenceWithCompleteFinishesEveryPart) {
     EXPECT_EQ(calls, (Journal{"callback", "complete"}));
 }
 
-TEST_F(TweenTest, SequenceSkipsANestedTweenWhoseTargetDied) {
+TEST_F(EngineTween, SequenceSkipsANestedTweenWhoseTargetDied) {
     Node* owner = Root("owner");
     Node* doomed = owner->AddChild("doomed");
     bool reached = false;
@@ -286,7 +286,7 @@ TEST_F(TweenTest, SequenceSkipsANestedTweenWhoseTargetDied) {
     EXPECT_TRUE(reached) << "the rest of the sequence goes on";
 }
 
-TEST_F(TweenTest, PauseHoldsAndPlayResumes) {
+TEST_F(EngineTween, PauseHoldsAndPlayResumes) {
     float x = 0;
     auto t = FloatTween(&x, 10, 1.0f)->SetEase(Ease::Linear);
     Advance(0.2f);
@@ -299,7 +299,7 @@ TEST_F(TweenTest, PauseHoldsAndPlayResumes) {
     EXPECT_NEAR(x, 5, 1e-3);
 }
 
-TEST_F(TweenTest, RestartReplaysAKeptSequenceWithItsCallbacks) {
+TEST_F(EngineTween, RestartReplaysAKeptSequenceWithItsCallbacks) {
     Node* n = Root();
     int calls = 0;
     auto s = tween::NewSequence(n);
@@ -314,7 +314,7 @@ TEST_F(TweenTest, RestartReplaysAKeptSequenceWithItsCallbacks) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(TweenTest, GameTimeTweensHoldAtTimeScaleZeroAndRealTimeOnesRun) {
+TEST_F(EngineTween, GameTimeTweensHoldAtTimeScaleZeroAndRealTimeOnesRun) {
     Node* n = Root();
     tween::MoveAnchored(n, {60, 0}, 1.0f)->SetEase(Ease::Linear);
     tween::RotateTo(n, {0, 0, 60}, 1.0f)->SetEase(Ease::Linear)->SetUpdate(true);
@@ -328,7 +328,7 @@ TEST_F(TweenTest, GameTimeTweensHoldAtTimeScaleZeroAndRealTimeOnesRun) {
     EXPECT_NEAR(n->localEulerAngles.z, 60, 1e-3);
 }
 
-TEST_F(TweenTest, TweensCreatedInsideACallbackStartInTheNextUpdate) {
+TEST_F(EngineTween, TweensCreatedInsideACallbackStartInTheNextUpdate) {
     float a = 0, b = 0;
     FloatTween(&a, 1, 0.1f)->OnComplete([&] { FloatTween(&b, 10, 1.0f)->SetEase(Ease::Linear); });
     Advance(0.1f);
@@ -337,7 +337,7 @@ TEST_F(TweenTest, TweensCreatedInsideACallbackStartInTheNextUpdate) {
     EXPECT_NEAR(b, 5, 1e-3);
 }
 
-TEST_F(TweenTest, DelayedCallFiresOnceAfterItsDelay) {
+TEST_F(EngineTween, DelayedCallFiresOnceAfterItsDelay) {
     int calls = 0;
     tween::DelayedCall(0.3f, [&] { ++calls; });
     Advance(0.29f);
@@ -347,7 +347,7 @@ TEST_F(TweenTest, DelayedCallFiresOnceAfterItsDelay) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(TweenTest, ShakeStaysWithinStrengthAndSettlesBackOnItsOrigin) {
+TEST_F(EngineTween, ShakeStaysWithinStrengthAndSettlesBackOnItsOrigin) {
     struct Case {
         const char* what;
         bool snapping;
@@ -381,7 +381,7 @@ TEST_F(TweenTest, ShakeStaysWithinStrengthAndSettlesBackOnItsOrigin) {
     }
 }
 
-TEST_F(TweenTest, RotationShakeTurnsAboutTheFacingAxisOnly) {
+TEST_F(EngineTween, RotationShakeTurnsAboutTheFacingAxisOnly) {
     Node* n = Root();
     tween::ShakeRotation(n, 0.8f, 60, 5, 10, true);
     float maxAngle = 0;
@@ -397,7 +397,7 @@ TEST_F(TweenTest, RotationShakeTurnsAboutTheFacingAxisOnly) {
     EXPECT_FLOAT_EQ(n->localEulerAngles.z, 0);
 }
 
-TEST_F(TweenTest, JumpArcsAboveTheLineAndLandsExactly) {
+TEST_F(EngineTween, JumpArcsAboveTheLineAndLandsExactly) {
     struct Case {
         const char* what;
         int jumps;
@@ -425,7 +425,7 @@ TEST_F(TweenTest, JumpArcsAboveTheLineAndLandsExactly) {
     }
 }
 
-TEST_F(TweenTest, SnappingJumpMovesInWholeUnits) {
+TEST_F(EngineTween, SnappingJumpMovesInWholeUnits) {
     Node* n = Root();
     tween::JumpAnchored(n, {123.4f, -2000}, 1500, 1, 1.5f, true)->SetEase(Ease::Linear);
     for (int i = 0; i < 20; ++i) {

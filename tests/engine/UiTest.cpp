@@ -13,10 +13,10 @@ using engine::Node;
 using Journal = std::vector<std::string>;
 
 namespace {
-class UiTest : public EngineTest {};
+class EngineUi : public EngineTest {};
 }  // namespace
 
-TEST_F(UiTest, SliderClampsAndDrivesItsFill) {
+TEST_F(EngineUi, SliderClampsAndDrivesItsFill) {
     Node* bar = Root();
     bar->sizeDelta = {400, 20};
     Node* fill = bar->AddChild("fill");
@@ -42,7 +42,7 @@ TEST_F(UiTest, SliderClampsAndDrivesItsFill) {
     EXPECT_EQ(changes, (std::vector<float>{1, 3, 0, 1.5f})) << "no notification without a change";
 }
 
-TEST_F(UiTest, AnimatorPlaysNamedStatesOnceOrLooping) {
+TEST_F(EngineUi, AnimatorPlaysNamedStatesOnceOrLooping) {
     Node* n = Root();
     auto* animator = n->AddComponent<engine::Animator>();
     animator->AddState("Spin", {1.0f, true, [](Node& node, float t) { node.localEulerAngles.z = 360 * t; }});
@@ -61,7 +61,7 @@ TEST_F(UiTest, AnimatorPlaysNamedStatesOnceOrLooping) {
     EXPECT_NEAR(n->localEulerAngles.z, 90, 0.5f) << "animations run in game time";
 }
 
-TEST_F(UiTest, ListenersCanBeRemovedByIdEvenWhileRunning) {
+TEST_F(EngineUi, ListenersCanBeRemovedByIdEvenWhileRunning) {
     engine::Listeners listeners;
     Journal calls;
     engine::Listeners::Id second = 0;
@@ -80,7 +80,7 @@ TEST_F(UiTest, ListenersCanBeRemovedByIdEvenWhileRunning) {
     EXPECT_EQ(listeners.Count(), 0u);
 }
 
-TEST_F(UiTest, CanvasGroupAlphaMultipliesDownTheTree) {
+TEST_F(EngineUi, CanvasGroupAlphaMultipliesDownTheTree) {
     Node* canvas = Root("Canvas");
     canvas->AddComponent<engine::Canvas>();
     canvas->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
@@ -97,7 +97,7 @@ TEST_F(UiTest, CanvasGroupAlphaMultipliesDownTheTree) {
     EXPECT_TRUE(quads.empty());
 }
 
-TEST(Random, SeededDrawsRepeatAndRespectTheirRanges) {
+TEST(EngineRandom, SeededDrawsRepeatAndRespectTheirRanges) {
     engine::Random a, b;
     a.Seed(5);
     b.Seed(5);
@@ -131,7 +131,7 @@ TEST(Random, SeededDrawsRepeatAndRespectTheirRanges) {
     EXPECT_FLOAT_EQ(a.Range(2.0f, 2.0f), 2.0f);
 }
 
-TEST(Date, ParsesOnlyRealCalendarDays) {
+TEST(EngineDate, ParsesOnlyRealCalendarDays) {
     struct Case {
         const char* text;
         bool valid;
@@ -152,14 +152,14 @@ TEST(Date, ParsesOnlyRealCalendarDays) {
     }
 }
 
-TEST_F(UiTest, LocalDateCanBeOverridden) {
+TEST_F(EngineUi, LocalDateCanBeOverridden) {
     E().SetLocalDate(engine::Date{2027, 3, 4});
     EXPECT_EQ(E().LocalDate().ToString(), "2027-03-04");
     E().SetLocalDate(std::nullopt);
     EXPECT_GE(E().LocalDate().year, 2024);
 }
 
-TEST(Log, SwitchSilencesInfoButNotErrors) {
+TEST(EngineLog, SwitchSilencesInfoButNotErrors) {
     engine::log::SetEnabled(true);
     testing::internal::CaptureStderr();
     engine::log::Info("money not enough");
@@ -175,7 +175,7 @@ TEST(Log, SwitchSilencesInfoButNotErrors) {
     EXPECT_NE(out.find("disk full"), std::string::npos);
 }
 
-TEST(TextRaster, AnyStringAndStyleRasterisesWithinBounds) {
+TEST(EngineTextRaster, AnyStringAndStyleRasterisesWithinBounds) {
     if (!engine::text::FontsLoaded() &&
         !engine::text::LoadFonts(engine::text::FindSystemFont(false), engine::text::FindSystemFont(true)))
         GTEST_SKIP() << "no system font";
@@ -226,7 +226,7 @@ TEST(TextRaster, AnyStringAndStyleRasterisesWithinBounds) {
     }
 }
 
-TEST(TextRaster, CacheIsReusedUntilTextOrStyleChanges) {
+TEST(EngineTextRaster, CacheIsReusedUntilTextOrStyleChanges) {
     if (!engine::text::FontsLoaded() &&
         !engine::text::LoadFonts(engine::text::FindSystemFont(false), engine::text::FindSystemFont(true)))
         GTEST_SKIP() << "no system font";
