@@ -1,6 +1,7 @@
 // The challenge tutorial on the shipped level 0: free hints, the hand, and its end.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Level/ChallengeGuideCtrl.h"
@@ -49,14 +50,22 @@ TEST_F(ChallengeTutorial, FirstPieceIsHintedFreeAndTheHandStrokesToItsCell) {
     EXPECT_EQ(Hand()->endPos, end);
     // Over four seconds it leaves the tray place twice, one stroke of 1.9 s apart, and gets to
     // the cell each time.
+    // It presses before it sets off and lets go before it comes back.
     std::vector<double> departures;
     int arrivals = 0;
     Vec2 last = Hand()->node->anchoredPosition;
+    auto sprite = [this] { return Hand()->handIamge->sprite ? Hand()->handIamge->sprite->name : std::string(); };
     for (int frame = 0; frame < 240; ++frame) {
         Frames(1);
         const Vec2 now = Hand()->node->anchoredPosition;
-        if (last == start && now != start) departures.push_back(E().Time());
+        if (last == start && now != start) {
+            departures.push_back(E().Time());
+            EXPECT_EQ(sprite(), "guide_hand_click");
+        }
         if (last != end && now == end) ++arrivals;
+        if (last == end && now != end) {
+            EXPECT_EQ(sprite(), "guide_hand");
+        }
         last = now;
     }
     ASSERT_EQ(departures.size(), 2u);
