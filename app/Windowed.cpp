@@ -113,6 +113,11 @@ int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRec
                               {"textures", r.CachedTextures()},
                               {"textureBytes", r.TextureBytes()}};
     });
+    driver.RegisterStateField("window", [&window] {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window.Handle(), &w, &h);
+        return nlohmann::json{{"width", w}, {"height", h}, {"fullscreen", window.IsFullscreen()}};
+    });
     LineReader reader(STDIN_FILENO);
     while (!driver.QuitRequested()) {
         if (!window.PumpEvents(session.Engine())) break;

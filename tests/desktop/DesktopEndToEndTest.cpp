@@ -184,3 +184,19 @@ TEST_F(DesktopEndToEnd, ClassicScreenLooksAsItShouldAndAMouseDragPlaysAMove) {
     EXPECT_GT(after["classic"].value("score", 0), 0) << after.dump();
     EXPECT_FALSE(after["classic"]["blocks"].empty()) << "no block stands on the board";
 }
+
+TEST_F(DesktopEndToEnd, EscapeClosesTheTopDialogAndF11FillsTheScreen) {
+    Cmd({{"cmd", "step"}, {"seconds", 1.0}});
+    ASSERT_TRUE(Cmd({{"cmd", "click"}, {"name", "settingBtn"}}).value("ok", false));
+    Cmd({{"cmd", "step"}, {"seconds", 1.0}});
+    ASSERT_FALSE(Cmd({{"cmd", "state"}})["dialogs"].empty()) << "the settings dialog did not open";
+    Mouse("key --window " + window + " Escape");
+    Cmd({{"cmd", "step"}, {"seconds", 1.0}});
+    EXPECT_TRUE(Cmd({{"cmd", "state"}})["dialogs"].empty()) << "Esc left the dialog open";
+
+    // Full screen as the game sees it (with no window manager the X server cannot show it so).
+    Mouse("key --window " + window + " F11");
+    EXPECT_TRUE(Cmd({{"cmd", "state"}})["window"].value("fullscreen", false));
+    Mouse("key --window " + window + " alt+Return");
+    EXPECT_FALSE(Cmd({{"cmd", "state"}})["window"].value("fullscreen", true));
+}
