@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "pieces/SpritesVars.h"
+#include "platform/CanvasFollowDevice1.h"
 #include "scenes/DialogKit.h"
 #include "scenes/DialogTemplates.h"
 #include "scenes/Scenes.h"
@@ -129,6 +130,7 @@ void BuildHome() {
     auto canvasRoot = std::make_unique<engine::Node>("Canvas");
     engine::Node* canvas = canvasRoot.get();
     canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<CanvasFollowDevice1>();  // fits the canvas to the screen's aspect
     engine::Node* backdrop = k::AddStretched(canvas, "Background");
     backdrop->sizeDelta = {1200, 1200};
     auto* backImage = backdrop->AddComponent<engine::Image>();

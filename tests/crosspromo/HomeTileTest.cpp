@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "engine/Files.h"
 #include "engine/Node.h"
+#include "engine/Ui.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlHttp.h"
 
@@ -88,6 +89,14 @@ TEST_F(HomeTile, ADefaultInstallShowsNothingAndAsksNothing) {
     EXPECT_EQ(e.Find("moregameFrame"), nullptr);
     ASSERT_NE(Norvale::CrossManager::Ins(), nullptr);
     EXPECT_FALSE(Norvale::CrossManager::Ins()->IsMoregameLoaded());
+}
+
+TEST_F(HomeTile, TheHomeCanvasFollowsTheScreensAspect) {
+    Launch();
+    const engine::Node* canvas = session->Engine().Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    // The headless screen is 1080 by 1920: r = 16/9, so t = r - 1.
+    EXPECT_NEAR(canvas->GetComponent<engine::Canvas>()->matchWidthOrHeight, 1920.0f / 1080.0f - 1.0f, 1e-4f);
 }
 
 TEST_F(HomeTile, AConfiguredSheetPutsAGameOnTheHomeScreen) {
