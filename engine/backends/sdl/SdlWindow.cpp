@@ -352,6 +352,8 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& event) {
         ToggleFullscreen();
     } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
         if (onBack) onBack();
+    } else if (key == SDLK_F3) {
+        if (onDeveloperKey) onDeveloperKey();
     }
 }
 

@@ -59,6 +59,8 @@ public:
 
     // The back key (Esc, the Android back button); set by the app, since the engine knows no dialogs.
     std::function<void()> onBack;
+    // The developer key F3 (the frame-rate overlay); set by the app.
+    std::function<void()> onDeveloperKey;
 
 private:
     SdlWindow() = default;
