@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/AdViewIDConstants.h"
+#include "ads/AppInterstialAd.h"
+#include "ads/AppRewardAd.h"
 #include "audio/SoundConstants.h"
 #include "audio/SoundHelper.h"
 #include "classic/GameDataSave.h"
@@ -22,6 +25,7 @@
 #include "platform/TestHelper.h"
 #include "storage/SettingsKeys.h"
 #include "timing/Timer.h"
+#include "ui/GameOverAdDialog.h"
 
 using engine::Vec2;
 using Level::Scene::WoodType;
@@ -62,6 +66,8 @@ void MainGameController::Awake() {
     InitLevel();
     InitBottomWidget(0);
     if (mainGameUIController) mainGameUIController->ChangeMidImage(gameModel);
+    AppInterstialAd::LoadAd(AdViewIDConstants::ResetGame);
+    if (AppRewardAd* backLife = AppRewardAd::BackLife()) backLife->LoadAd();
 }
 
 void MainGameController::OnDestroy() {
@@ -437,7 +443,28 @@ void MainGameController::GameEnd(float delayTime) {
     pendingEnd = Timer::Schedule(delayTime, [this] { RunEndStep(); }, this);
 }
 
-void MainGameController::RunEndStep() { engine::log::Info("game end"); }
+void MainGameController::RunEndStep() {
+    if (backLifeNum > 0) {
+        ShowGameEnd();
+        return;
+    }
+    backLifeNum += 1;
+    GameOverAdDialog::ShowDialog([this] { ShowGameEnd(); }, [this] { OnBackLife(); });
+}
+
+void MainGameController::OnBackLife() {
+    curState = GameState::None;
+    RemoveAndAddBottomWidget(0.5f, true);
+}
+
+void MainGameController::ShowGameEnd() {
+    GameDataSave::DataClear(gameModel);
+    bool unlocked = false;
+    SaveHigherScore(unlocked);
+    if (!mainGameUIController) return;
+    if (unlocked) mainGameUIController->OpenUnlockChallengeWindow(score, 0);
+    else mainGameUIController->OpenLoseWindow(score, 0);
+}
 
 void MainGameController::SaveHigherScore(bool& unlockChallenge) {
     if (breakHigherScore) Settings().SetInt(SettingsKeys::HIGHER_SCORE, score);

@@ -133,6 +133,8 @@ private:
     void InitBottomWidget(float waitTime);
     void GameEnd(float delayTime);
     void RunEndStep();
+    void OnBackLife();
+    void ShowGameEnd();
     void InitGuideLevel();
     void FinishGuide();
     void LoadSavedData(int id);

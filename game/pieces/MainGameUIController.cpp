@@ -13,7 +13,11 @@
 #include "pieces/WoodyWidgetCreateCtrl.h"
 #include "storage/SettingsKeys.h"
 #include "storage/UserData.h"
+#include "ui/ChallengeUnlockDialog.h"
 #include "ui/LoadSceneUtil.h"
+#include "ui/LoseDialog.h"
+#include "ui/PauseDialog.h"
+#include "ui/ShopDialog.h"
 
 using engine::Vec2;
 
@@ -86,22 +90,28 @@ void MainGameUIController::RemoveAllWidget() {
     }
 }
 
-void MainGameUIController::OpenLoseWindow(int, int) {}
+void MainGameUIController::OpenLoseWindow(int score, int) { LoseDialog::ShowDialog(score); }
 
-void MainGameUIController::OpenUnlockChallengeWindow(int, int) {}
+void MainGameUIController::OpenUnlockChallengeWindow(int score, int) { ChallengeUnlockDialog::ShowDialog(score); }
 
 void MainGameUIController::BackGame() {
-    LoadSceneUtil::LoadScene("Main");
+    if (needGuide) LoadSceneUtil::LoadScene("Main");
+    else PauseDialog::ShowDialog();
 }
 
 void MainGameUIController::RefreshClick() {
     if (needGuide) return;
-    if (UserData::Money() < GameDefine::REFESH_EXPEND) return;
+    if (UserData::Money() < GameDefine::REFESH_EXPEND) {
+        ShopDialog::ShowDialog();
+        return;
+    }
     if (MainGameController* controller = MainGameController::Instance()) controller->RemoveAndAddBottomWidget(0.2f, false);
     UserData::ReduceMoney(GameDefine::REFESH_EXPEND);
 }
 
-void MainGameUIController::OnShopClick() {}
+void MainGameUIController::OnShopClick() {
+    if (!needGuide) ShopDialog::ShowDialog();
+}
 
 void MainGameUIController::Shake(float timeDelay) {
     engine::Node* screen = node->Parent();

@@ -36,6 +36,18 @@ TEST_F(ScreenTest, RefreshCostsSixtyCoins) {
         ASSERT_EQ(after.size(), 3u);
         EXPECT_EQ(after == before, !c.refreshed);
         EXPECT_EQ(State()["coins"], c.left);
+        // Short of coins, the shop opens instead.
+        EXPECT_EQ(State()["dialogs"] == nlohmann::json::array({"ShopDialog"}), !c.refreshed);
+    }
+}
+
+TEST_F(ScreenTest, ThePauseAndCoinButtonsOpenTheirDialogs) {
+    for (const char* button : {"pauseButton", "coinBtn"}) {
+        SCOPED_TRACE(button);
+        StartClassic();
+        ASSERT_TRUE(Click(button));
+        Step(0.6f);
+        EXPECT_EQ(State()["dialogs"], nlohmann::json::array({button == std::string("coinBtn") ? "ShopDialog" : "PauseDialog"}));
     }
 }
 
