@@ -20,6 +20,7 @@ class LocalServer {
         std::string body;
         std::string contentType = "text/plain";
         double delaySeconds = 0.0;
+        bool chunked = false;  // sent without a length, as a stream of pieces
     };
     static constexpr int MAX_REQUESTS = 400;
     static constexpr double MAX_DELAY_SECONDS = 3.0;
@@ -97,7 +98,17 @@ class LocalServer {
             return;
         }
         response.status = answer.status;
-        response.set_content(answer.body, answer.contentType.c_str());
+        if (!answer.chunked) {
+            response.set_content(answer.body, answer.contentType.c_str());
+            return;
+        }
+        response.set_chunked_content_provider(
+            answer.contentType, [body = answer.body](size_t offset, httplib::DataSink& sink) {
+                const size_t piece = std::min<size_t>(64u << 10, body.size() - offset);
+                if (piece > 0) sink.write(body.data() + offset, piece);
+                if (offset + piece >= body.size()) sink.done();
+                return true;
+            });
     }
 
     httplib::Server server;

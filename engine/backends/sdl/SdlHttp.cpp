@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "engine/Log.h"
+
 namespace engine::sdl {
 
 struct SdlHttp::Request {
@@ -115,8 +117,9 @@ void SdlHttp::Poll() {
         ready.swap(finished);
         inFlight -= ready.size();
     }
+    // One failing callback must neither take the frame loop down nor lose the other answers.
     for (auto& [response, done] : ready) {
-        if (done) done(response);
+        if (done) log::Guarded("http callback", [&] { done(response); });
     }
 }
 
