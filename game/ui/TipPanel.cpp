@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "Level/LevelController.h"
 #include "classic/GameDefine.h"
 #include "classic/MainGameController.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Tweens.h"
 #include "storage/UserData.h"
@@ -61,7 +61,7 @@ void TipPanel::PlayOpenAnim() {
 void TipPanel::OnOkClick() {
     if (closing) return;  // the price is paid once, however often OK is tapped while the panel shrinks
     if (gameType == GameType::Challenge) {
-        engine::log::Info("nothing need hint");
+        if (Level::LevelController* level = Level::LevelController::Instance()) level->Hint();
     } else {
         if (MainGameController* game = MainGameController::Instance()) game->RemoveAndAddBottomWidget(REFRESH_WAIT, false);
         UserData::ReduceMoney(GameDefine::REFESH_EXPEND);

@@ -266,3 +266,21 @@ TEST_F(TipPanelTest, CancelClosesThePanelWithoutCharging) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TipPanelTest, OkInTheChallengeBuysAHintThroughTheLevel) {
+    Launch();
+    SetSettings({{"IsFirstPlayChallenge", 1}});
+    LoadScene("Game");
+    ASSERT_FALSE(State()["challenge"].is_null());
+    ASSERT_NE(TipPanel::ShowPanel(GameType::Challenge), nullptr);
+    Step(0.3f);
+    ASSERT_TRUE(Click("okBtn"));
+    Step(0.5f);
+    EXPECT_EQ(UserData::Money(), 40);  // the level charged its price, once
+    EXPECT_EQ(State()["challenge"]["hinted"].size(), 1u);
+    EXPECT_TRUE(Panels().empty());
+}
+
+}  // namespace
