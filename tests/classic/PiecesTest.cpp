@@ -102,8 +102,12 @@ TEST_F(PiecesTest, TheFactoryLaysOutBlocksAndTiles) {
             EXPECT_EQ(tile->anchoredPosition, c.tileAt[i]) << i;
             EXPECT_FLOAT_EQ(tile->localScale.x, 0.6f);
             EXPECT_EQ(ChildNames(tile), c.tileChildren[i]) << i;
-            if (const engine::Node* left = tile->Find("LeftShadow")) EXPECT_EQ(left->anchoredPosition, Vec2(-94, -18));
-            if (const engine::Node* right = tile->Find("RightShadow")) EXPECT_EQ(right->anchoredPosition, Vec2(94, -18));
+            if (const engine::Node* left = tile->Find("LeftShadow")) {
+                EXPECT_EQ(left->anchoredPosition, Vec2(-94, -18));
+            }
+            if (const engine::Node* right = tile->Find("RightShadow")) {
+                EXPECT_EQ(right->anchoredPosition, Vec2(94, -18));
+            }
         }
     }
 }
