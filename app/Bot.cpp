@@ -189,6 +189,17 @@ bool GreedyBot::HandleInterruptions(bool& gameOver) {
         const char* button = top == "LoseDialog" ? "retryButton" : "homeButton";
         clicked = Command({{"cmd", "click"}, {"name", top + "/" + button}}).value("ok", false) ||
                   Command({{"cmd", "click"}, {"name", button}}).value("ok", false);
+        if (clicked) {
+            // The dialog slides out (behind an advert, perhaps) before the next game begins: it
+            // has been answered, so it must not count as another game's end.
+            for (int i = 0; i < MAX_WAIT_FRAMES; ++i) {
+                const auto open = Dialog<>::LiveDialogNames();
+                if (std::find(open.begin(), open.end(), top) == open.end()) break;
+                const Json showing = Command({{"cmd", "state"}})["ads"];
+                if (showing.is_object() && !showing["showing"].is_null()) Command({{"cmd", "ads"}, {"finish", "completed"}});
+                Frames(1);
+            }
+        }
     } else {
         for (const char* name : {"closeButton", "closeBtn", "backButton", "okBtn"}) {
             if ((clicked = Command({{"cmd", "click"}, {"name", name}}).value("ok", false))) break;
