@@ -78,15 +78,20 @@ WoodyWidget* MainGameUIController::CreatNewWidget(int id, int index, GameModel m
 
 void MainGameUIController::RemoveAllWidget() {
     for (engine::Node* slot : widgetsPosition) {
-        if (!slot || slot->ChildCount() == 0) continue;
-        engine::Node* child = slot->GetChild(0);
-        if (auto* piece = child->GetComponent<WoodyWidget>()) piece->MarkRemoving();
-        // A piece still waiting for its entry finishes it first, so both slides never fight.
-        engine::tween::KillTweensOf(child, true);
-        auto slide = engine::tween::FloatTo([child] { return child->anchoredPosition.x; },
-                                            [child](const float& x) { child->anchoredPosition.x = x; }, -ENTRY_OFFSET,
-                                            0.3f, child);
-        slide->SetEase(engine::Ease::InCubic)->OnComplete([child] { engine::Engine::Get().Destroy(child); });
+        if (!slot) continue;
+        // Every piece of the slot goes, not only the first: a piece just dealt may stand behind one
+        // still shrinking away, and it must not stay behind once the controller has let go of it.
+        for (const auto& owned : slot->Children()) {
+            engine::Node* child = owned.get();
+            if (child->IsDestroyPending()) continue;
+            if (auto* piece = child->GetComponent<WoodyWidget>()) piece->MarkRemoving();
+            // A piece still waiting for its entry finishes it first, so both slides never fight.
+            engine::tween::KillTweensOf(child, true);
+            auto slide = engine::tween::FloatTo([child] { return child->anchoredPosition.x; },
+                                                [child](const float& x) { child->anchoredPosition.x = x; },
+                                                -ENTRY_OFFSET, 0.3f, child);
+            slide->SetEase(engine::Ease::InCubic)->OnComplete([child] { engine::Engine::Get().Destroy(child); });
+        }
     }
 }
 

@@ -25,14 +25,14 @@ void WoodyWidget::OnDrag(const engine::PointerEvent& event) {
     if (lockDrag || !held || !TakesInput()) return;
     WidgetBase::OnDrag(event);
     if (MainGameController* controller = MainGameController::Instance())
-        controller->CombineWidgetShadow(this, ReferencePoint(), mainShadow.Get());
+        controller->CombineWidgetShadow(this, controller->FromCanvas(ReferencePoint()), mainShadow.Get());
 }
 
 void WoodyWidget::OnPointerUp(const engine::PointerEvent&) {
     if (lockDrag || !held) return;
     held = false;
     MainGameController* controller = MainGameController::Instance();
-    if (controller && controller->CombineWidget(this, ReferencePoint())) CloseShadow();
+    if (controller && controller->CombineWidget(this, controller->FromCanvas(ReferencePoint()))) CloseShadow();
     else ResetPosition();
     DestroyShadow();
     if (controller) controller->ContinueGuide();

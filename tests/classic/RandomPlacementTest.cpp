@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "ui/Dialog.h"
+
 using Level::Scene::WoodType;
 
 class RandomPlacementTest : public ClassicFixture {
@@ -15,6 +17,7 @@ protected:
         for (int move = 0; move < placements; ++move) {
             MainGameController& game = Game();
             if (game.CheckGameEnd() || game.LiveWidgets().empty()) {
+                Dialog<>::CloseAllDialogs();  // the continue offer, when the end has shown already
                 game.ResetGame();
                 Step(1.0f);
                 ++games;

@@ -118,6 +118,21 @@ TEST_F(ScreenTest, TheShakeStartsLateAndSettles) {
     EXPECT_FLOAT_EQ(trophy->localEulerAngles.z, 0.0f);
 }
 
+// A new game right after a refresh, while the old pieces still shrink: the tray ends with the new
+// game's pieces only.
+TEST_F(ScreenTest, ANewGameJustAfterARefreshLeavesNoStrayPiece) {
+    StartClassic(Record(0, {}, {{19, 0}, {19, 1}, {19, 2}}));
+    Game().RemoveAndAddBottomWidget(0.2f, false);
+    Frames(2);
+    Game().ResetGame();
+    Step(1.2f);
+    for (int slot = 0; slot < 3; ++slot) {
+        const engine::Node* position = E().Find("Canvas/Stage/MainGameUI/WidgetPosition" + std::to_string(slot));
+        ASSERT_EQ(position->ChildCount(), 1) << slot;
+        EXPECT_EQ(position->GetChild(0), Game().LiveWidgets()[size_t(slot)]->node) << slot;
+    }
+}
+
 TEST_F(ScreenTest, ANewGameSlidesThePiecesAwayAndDealsAfresh) {
     StartClassic(Record(40, {{0, 0}, {5, 5}}, {{19, 0}, {19, 1}}));
     std::vector<engine::Ref<WoodyWidget>> old;
