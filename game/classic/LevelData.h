@@ -6,6 +6,7 @@
 #include "classic/WidgetDataModel.h"
 
 // A classic board as a record: the saved game and the tutorial's guide boards share the form.
+// GameDataSave maps it to and from JSON; the classic controller lays it on the board.
 struct LevelData {
     int Score = 0;
     std::vector<BlockData> AllBlock;
