@@ -11,9 +11,11 @@
 #include "app/AutomationClassic.h"
 #include "app/GameSession.h"
 #include "app/Launch.h"
+#include "ads/DemoAdScreen.h"
 #include "classic/MainGameController.h"
 #include "classic/WidgetData.h"
 #include "engine/Engine.h"
+#include "engine/Ui.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "pieces/WoodyBlock.h"
 #include "pieces/WoodyWidget.h"
@@ -126,6 +128,7 @@ public:
     bool Play(int games);
     const std::vector<int>& Scores() const { return scores; }
     long Moves() const { return moves; }
+    const BotStats& Stats() const { return stats; }
 
 private:
     bool Fail(const std::string& what) {
@@ -138,6 +141,8 @@ private:
     void Frames(int n) { driver.RunFrames(n); }
     bool EnsureClassicScreen();
     bool HandleInterruptions(bool& gameOver);
+    bool Click(const std::string& dialog, const std::string& button);
+    bool RecordEnd(const Dialog<>& dialog);
     bool WaitForPlayableTray(MainGameController*& game);
     bool MakeMove(MainGameController& game);
     bool CheckInvariants(const MainGameController& game);
@@ -151,6 +156,10 @@ private:
     long movesInGame = 0;
     bool failed = false;
     std::vector<int> scores;
+    BotStats stats;
+    engine::Ref<engine::Node> answered;  // the dialog last answered, so one end counts once
+    bool unlockedBefore = false;
+    int best = 0;
 };
 
 bool GreedyBot::EnsureClassicScreen() {
@@ -164,48 +173,84 @@ bool GreedyBot::EnsureClassicScreen() {
     return Fail("the classic screen never appeared");
 }
 
+// The topmost live dialog that is not already closing, or nothing while the top one slides out.
+Dialog<>* TopOpenDialog(const std::string& name) {
+    for (const auto& root : engine::Engine::Get().Roots()) {
+        for (Dialog<>* dialog : root->GetComponentsInChildren<Dialog<>>()) {
+            if (dialog->node->name == name && !dialog->IsClosing() && !dialog->node->IsDestroyPending()) return dialog;
+        }
+    }
+    return nullptr;
+}
+
 // Adverts and dialogs the way a player who never continues answers them. Sets gameOver when the
 // game's end dialog has been answered.
 bool GreedyBot::HandleInterruptions(bool& gameOver) {
-    const Json ads = Command({{"cmd", "state"}})["ads"];
-    if (ads.is_object() && !ads["showing"].is_null()) {
-        Command({{"cmd", "ads"}, {"finish", "completed"}});
+    // Asked of the ad screen itself: a full snapshot each frame would cost more than the game.
+    if (DemoAdScreen::Current()) {
+        if (!Command({{"cmd", "ads"}, {"finish", "completed"}}).value("ok", false)) return Fail("an advert shows but cannot be finished");
+        ++stats.adverts;
         Frames(2);
         return true;
     }
     const auto dialogs = Dialog<>::LiveDialogNames();
     if (dialogs.empty()) return false;
     const std::string& top = dialogs.back();
+    Dialog<>* dialog = TopOpenDialog(top);
+    if (!dialog) {
+        Frames(1);  // the top dialog is sliding out: its close callback runs shortly
+        return true;
+    }
+    const bool firstSight = answered.Get() != dialog->node;
+    answered = engine::Ref<engine::Node>(dialog->node);
     bool clicked = false;
     if (top == "GameOverAdDialog") {
-        clicked = Command({{"cmd", "click"}, {"name", "GameOverAdDialog/backButton"}}).value("ok", false) ||
-                  Command({{"cmd", "click"}, {"name", "backButton"}}).value("ok", false);
+        if (firstSight) {
+            ++stats.offersDeclined;
+            if (MainGameController* game = MainGameController::Instance(); game && !game->CheckGameEnd())
+                return Fail("the continue offer opened while a piece still fits");
+        }
+        clicked = Click(top, "backButton");
     } else if (top == "LoseDialog" || top == "ChallengeUnlockDialog") {
-        const auto state = Command({{"cmd", "state"}})["classic"];
-        if (!gameOver && state.is_object()) {
-            scores.push_back(state["score"].get<int>());
-            gameOver = true;
-        }
-        const char* button = top == "LoseDialog" ? "retryButton" : "homeButton";
-        clicked = Command({{"cmd", "click"}, {"name", top + "/" + button}}).value("ok", false) ||
-                  Command({{"cmd", "click"}, {"name", button}}).value("ok", false);
-        if (clicked) {
-            // The dialog slides out (behind an advert, perhaps) before the next game begins: it
-            // has been answered, so it must not count as another game's end.
-            for (int i = 0; i < MAX_WAIT_FRAMES; ++i) {
-                const auto open = Dialog<>::LiveDialogNames();
-                if (std::find(open.begin(), open.end(), top) == open.end()) break;
-                const Json showing = Command({{"cmd", "state"}})["ads"];
-                if (showing.is_object() && !showing["showing"].is_null()) Command({{"cmd", "ads"}, {"finish", "completed"}});
-                Frames(1);
-            }
-        }
+        if (firstSight && !RecordEnd(*dialog)) return false;
+        gameOver = true;
+        clicked = Click(top, top == "LoseDialog" ? "retryButton" : "homeButton");
     } else {
+        if (firstSight) ++stats.otherDialogs;
         for (const char* name : {"closeButton", "closeBtn", "backButton", "okBtn"}) {
-            if ((clicked = Command({{"cmd", "click"}, {"name", name}}).value("ok", false))) break;
+            if ((clicked = Click(top, name))) break;
         }
     }
     Frames(clicked ? 2 : 1);  // a dialog still sliding in ignores clicks: wait and try again
+    return true;
+}
+
+bool GreedyBot::Click(const std::string& dialog, const std::string& button) {
+    return Command({{"cmd", "click"}, {"name", dialog + "/" + button}}).value("ok", false) ||
+           Command({{"cmd", "click"}, {"name", button}}).value("ok", false);
+}
+
+// The end of a game as the player sees it: the dialog's score, the stored best, the saved game gone.
+bool GreedyBot::RecordEnd(const Dialog<>& dialog) {
+    const std::string& dialogName = dialog.node->name;
+    MainGameController* game = MainGameController::Instance();
+    if (!game) return Fail(dialogName + " opened without a classic game");
+    const int score = game->score;
+    if (score != expectedScore) return Fail("the game ended on score " + std::to_string(score) + ", the rules give " +
+                                            std::to_string(expectedScore));
+    if (game->CheckGameEnd() == false) return Fail(dialogName + " opened while a piece still fits");
+    const bool unlocks = score >= 1000 && !unlockedBefore;
+    if ((dialogName == "ChallengeUnlockDialog") != unlocks)
+        return Fail(dialogName + " at score " + std::to_string(score) + (unlockedBefore ? " (unlocked before)" : ""));
+    unlockedBefore = unlockedBefore || unlocks;
+    best = std::max(best, score);
+    const int stored = engine::Engine::Get().settings().GetInt(SettingsKeys::HIGHER_SCORE, 0);
+    if (stored != best) return Fail("best score stored " + std::to_string(stored) + ", played " + std::to_string(best));
+    const engine::Node* label = dialog.node->FindDeep("scoreText");
+    const auto* shown = label ? label->GetComponent<engine::Text>() : nullptr;
+    if (!shown || shown->text != std::to_string(score))
+        return Fail(dialogName + " shows the score \"" + (shown ? shown->text : std::string("(no label)")) + "\"");
+    scores.push_back(score);
     return true;
 }
 
@@ -291,6 +336,9 @@ bool GreedyBot::MakeMove(MainGameController& game) {
 }
 
 bool GreedyBot::Play(int games) {
+    auto& settings = engine::Engine::Get().settings();
+    unlockedBefore = settings.GetInt(SettingsKeys::LOCK_CHALLENGE, 1) == 0;
+    best = settings.GetInt(SettingsKeys::HIGHER_SCORE, 0);
     while (int(scores.size()) < games && !failed) {
         if (!EnsureClassicScreen()) return false;
         MainGameController* game = MainGameController::Instance();
@@ -331,6 +379,7 @@ int RunBot(const LaunchOptions& options) {
     bool ok = false;
     std::vector<int> scores;
     long moves = 0;
+    BotStats stats;
     const auto start = std::chrono::steady_clock::now();
     {
         GameSession session(engine::Platform{nullptr, &audio, &http, &host}, launch, dataDir);
@@ -341,6 +390,7 @@ int RunBot(const LaunchOptions& options) {
         ok = bot.Play(options.games);
         scores = bot.Scores();
         moves = bot.Moves();
+        stats = bot.Stats();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (temporary) {
@@ -353,8 +403,10 @@ int RunBot(const LaunchOptions& options) {
         const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / double(sorted.size());
         const size_t n = sorted.size();
         const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-        std::printf("summary: games %zu, mean %.1f, median %.1f, best %d, moves %ld, moves/s %.0f\n", n, mean, median,
-                    sorted.back(), moves, seconds > 0 ? double(moves) / seconds : 0.0);
+        std::printf("summary: games %zu, mean %.1f, median %.1f, best %d, moves %ld, moves/s %.0f, "
+                    "offers declined %d, adverts %d, other dialogs %d\n",
+                    n, mean, median, sorted.back(), moves, seconds > 0 ? double(moves) / seconds : 0.0,
+                    stats.offersDeclined, stats.adverts, stats.otherDialogs);
     }
     return ok ? 0 : 1;
 }

@@ -23,6 +23,13 @@ struct BoardModel {
     Outcome Place(const std::vector<std::vector<int>>& shape, int row, int column);
 };
 
+// What the bot met besides moves: proof that it went through the game's dialogs and adverts.
+struct BotStats {
+    int offersDeclined = 0;
+    int adverts = 0;
+    int otherDialogs = 0;
+};
+
 struct BotMove {
     int piece = 0;  // index into the waiting pieces
     int row = 0;
