@@ -478,15 +478,20 @@ void TweenManager::Add(TweenPtr tween) {
 void TweenManager::Update(float dt, float unscaledDt) {
     updating = true;
     // Callbacks may walk the list (KillTweensOf, IsTweening): it stays whole until the pass is over.
+    bool anyDone = false;
     for (size_t i = 0; i < live.size(); ++i) {
         Tween* t = live[i].get();
         bool alive = false;  // a tween whose callback throws is killed
         if (!log::Guarded("tween", [&] { alive = !t->nested && t->Advance(t->timeIndependent ? unscaledDt : dt); }))
             t->killed = true;
         if (!alive && !t->nested) t->killed = true;
+        anyDone = anyDone || !alive;
     }
-    live.erase(std::remove_if(live.begin(), live.end(), [](const TweenPtr& t) { return t->killed || t->nested; }),
-               live.end());
+    // Most frames end no tween: the list is walked a second time only when one did.
+    if (anyDone) {
+        live.erase(std::remove_if(live.begin(), live.end(), [](const TweenPtr& t) { return t->killed || t->nested; }),
+                   live.end());
+    }
     updating = false;
     for (auto& t : pending) {
         if (!t->killed && !t->nested) live.push_back(std::move(t));
