@@ -434,3 +434,20 @@ TEST_F(EngineTween, SnappingJumpMovesInWholeUnits) {
         EXPECT_FLOAT_EQ(n->anchoredPosition.y, std::round(n->anchoredPosition.y));
     }
 }
+
+TEST_F(EngineTween, CallbacksMaySearchAndKillTweensWhileTheListIsStepped) {
+    Node* a = Root("a");
+    Node* b = Root("b");
+    float x = 0;
+    FloatTween(&x, 1, 0.1f);  // ends in the same step, ahead of the callback below
+    tween::MoveAnchored(b, {1, 0}, 5.0f);
+    bool sawB = false;
+    tween::MoveAnchored(a, {1, 0}, 0.1f)->OnComplete([&] {
+        sawB = E().tweens().IsTweening(b);
+        tween::KillTweensOf(b);
+    });
+    Advance(0.2f);
+    EXPECT_TRUE(sawB);
+    EXPECT_FALSE(E().tweens().IsTweening(b));
+    EXPECT_EQ(E().tweens().LiveCount(), 0);
+}
