@@ -79,6 +79,9 @@ protected:
                                      "--date", "2026-12-23"},
             std::vector<std::string>{"DISPLAY=" + x->Display(), "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
                                      "TIMBERFIT_OFFLINE=1",
+                                     // Under the leak checker: what the system's D-Bus library keeps is not ours.
+                                     "LSAN_OPTIONS=suppressions=" + (std::filesystem::path(TIMBERFIT_SOURCE_DIR) /
+                                                                     "tests/desktop/lsan.supp").string(),
                                      "TIMBERFIT_WINDOW_SIZE=" + std::to_string(WINDOW_WIDTH) + "x" +
                                          std::to_string(WINDOW_HEIGHT)});
         ASSERT_TRUE(game->Running());
