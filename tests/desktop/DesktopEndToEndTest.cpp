@@ -86,7 +86,7 @@ protected:
                                          std::to_string(WINDOW_HEIGHT)});
         ASSERT_TRUE(game->Running());
         ASSERT_TRUE(Cmd({{"cmd", "state"}}).value("ok", false)) << "the game did not answer";
-        window = x->Output("xdotool search --sync --onlyvisible --name Timberfit");
+        window = x->Output("timeout 20 xdotool search --sync --onlyvisible --name Timberfit");
         ASSERT_FALSE(window.empty()) << "no Timberfit window on " << x->Display();
     }
     void TearDown() override {
