@@ -111,7 +111,8 @@ int AutomationDriver::Run(std::istream& in, std::ostream& out) {
 
 Json AutomationDriver::Handle(const std::string& line) {
     const Json request = Json::parse(line, nullptr, false);
-    if (!request.is_object()) return {{"ok", false}, {"error", "malformed JSON"}};
+    if (request.is_discarded()) return {{"ok", false}, {"error", "malformed JSON"}};
+    if (!request.is_object()) return {{"ok", false}, {"error", "a command must be a JSON object"}};
     auto cmd = request.find("cmd");
     if (cmd == request.end() || !cmd->is_string()) return {{"ok", false}, {"error", "missing cmd"}};
     auto it = commands.find(cmd->get<std::string>());
@@ -281,42 +282,46 @@ Json AutomationDriver::Nodes(const Json& r) {
 
 Json AutomationDriver::Settings(const Json& r) {
     engine::SettingsStore& store = session.Engine().settings();
-    Json answer = Json::object();
-    if (auto it = r.find("set"); it != r.end()) {
-        if (!it->is_object()) throw CommandError{"set must be an object"};
-        for (auto kv = it->begin(); kv != it->end(); ++kv) {
+    const auto set = r.find("set"), del = r.find("delete"), get = r.find("get");
+    if (set == r.end() && del == r.end() && get == r.end()) throw CommandError{"settings needs get, set or delete"};
+    // Everything is checked before anything is written: a bad request changes nothing.
+    if (set != r.end()) {
+        if (!set->is_object()) throw CommandError{"set must be an object"};
+        for (auto kv = set->begin(); kv != set->end(); ++kv) {
             if (!kv->is_number() && !kv->is_string()) throw CommandError{"value of " + kv.key() + " must be a number or string"};
-        }
-        for (auto kv = it->begin(); kv != it->end(); ++kv) {
             if (kv->is_number_integer()) {
                 const auto v = kv->get<long long>();
                 if (v < INT32_MIN || v > INT32_MAX) throw CommandError{kv.key() + " out of int range"};
-                store.SetInt(kv.key(), int(v));
-            } else if (kv->is_number()) {
-                store.SetFloat(kv.key(), kv->get<float>());
-            } else {
-                store.SetString(kv.key(), kv->get<std::string>());
             }
         }
     }
-    if (auto it = r.find("delete"); it != r.end()) {
-        if (!it->is_array()) throw CommandError{"delete must be a list"};
-        for (const auto& key : *it) {
-            if (key.is_string()) store.DeleteKey(key.get<std::string>());
+    for (const auto* list : {&del, &get}) {
+        if (*list == r.end()) continue;
+        if (!(*list)->is_array()) throw CommandError{std::string(*list == del ? "delete" : "get") + " must be a list"};
+        for (const auto& key : **list) {
+            if (!key.is_string()) throw CommandError{"keys must be strings"};
         }
     }
-    if (auto it = r.find("get"); it != r.end()) {
-        if (!it->is_array()) throw CommandError{"get must be a list"};
+    if (set != r.end()) {
+        for (auto kv = set->begin(); kv != set->end(); ++kv) {
+            if (kv->is_number_integer()) store.SetInt(kv.key(), int(kv->get<long long>()));
+            else if (kv->is_number()) store.SetFloat(kv.key(), kv->get<float>());
+            else store.SetString(kv.key(), kv->get<std::string>());
+        }
+    }
+    if (del != r.end()) {
+        for (const auto& key : *del) store.DeleteKey(key.get<std::string>());
+    }
+    Json answer = Json::object();
+    if (get != r.end()) {
         Json values = Json::object();
-        for (const auto& key : *it) {
-            if (!key.is_string()) throw CommandError{"keys must be strings"};
+        for (const auto& key : *get) {
             const auto value = store.Get(key.get<std::string>());
             if (!value) values[key.get<std::string>()] = nullptr;
             else std::visit([&](const auto& v) { values[key.get<std::string>()] = v; }, *value);
         }
         answer["values"] = values;
     }
-    if (!r.contains("set") && !r.contains("get") && !r.contains("delete")) throw CommandError{"settings needs get, set or delete"};
     store.Save();
     return answer;
 }

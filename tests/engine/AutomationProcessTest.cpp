@@ -69,6 +69,8 @@ TEST_F(AutomationProcess, BadInputIsAnsweredOneLineEachAndTheGameGoesOn) {
         R"({"cmd":"settings"})",
         R"({"cmd":"settings","set":{"k":[1]}})",
         R"({"cmd":"settings","get":"k"})",
+        R"({"cmd":"settings","delete":[1]})",
+        R"({"cmd":"settings","set":{"big":4294967296}})",
         R"({"cmd":"app","event":"explode"})",
         R"({"cmd":"load_scene","name":"Nowhere"})",
         R"({"cmd":"set_date","date":"2026-02-30"})",
@@ -113,6 +115,16 @@ TEST_F(AutomationProcess, SettingsSurviveARestart) {
     EXPECT_DOUBLE_EQ(values["volume"].get<double>(), 0.5);
     EXPECT_EQ(values["name"], "oak");
     EXPECT_TRUE(values["gone"].is_null());
+}
+
+TEST_F(AutomationProcess, ARefusedSettingsRequestWritesNothing) {
+    const Run run = Automate(R"({"cmd":"settings","set":{"kept":1,"bad":[1]}})" "\n"
+                             R"({"cmd":"settings","set":{"kept":2},"delete":[3]})" "\n"
+                             R"({"cmd":"settings","get":["kept","bad"]})" "\n");
+    ASSERT_EQ(run.answers.size(), 3u);
+    EXPECT_EQ(run.answers[0]["ok"], false);
+    EXPECT_EQ(run.answers[1]["ok"], false);
+    EXPECT_TRUE(run.answers[2]["values"]["kept"].is_null()) << "a refused request must not write part of itself";
 }
 
 TEST_F(AutomationProcess, StateCountsFramesAndTimeAndFollowsSceneLoads) {
