@@ -96,7 +96,7 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
         face.bevel = 8;
         face.light = 0.45f;
         face.recessed = true;
-        face.contrast = 0.45f;
+        face.contrast = 0.3f;  // the middle is stretched: strong rings would smear
         face.topGlow = 0.05f;
         face.grainScale = 0.7f;
         BevelBox(r, &grain, h, h - 1, h - 22, h - 24, face);
