@@ -12,6 +12,7 @@ namespace {
 struct Tint {
     uint32_t r = 256, g = 256, b = 256, a = 256;
     bool white = true;
+    bool uniform = true;
     explicit Tint(Color c) {
         const float alpha = std::clamp(c.a, 0.0f, 1.0f);
         r = uint32_t(std::lround(std::clamp(c.r, 0.0f, 1.0f) * alpha * 256.0f));
@@ -19,9 +20,13 @@ struct Tint {
         b = uint32_t(std::lround(std::clamp(c.b, 0.0f, 1.0f) * alpha * 256.0f));
         a = uint32_t(std::lround(alpha * 256.0f));
         white = r == 256 && g == 256 && b == 256 && a == 256;
+        uniform = r == a && g == a && b == a;
     }
     uint32_t Apply(uint32_t p) const {
         if (white) return p;
+        if (uniform) {  // a fade: all four channels by one factor, two at a time
+            return (((p & 0x00FF00FFu) * a >> 8) & 0x00FF00FFu) | ((((p >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u);
+        }
         return (((p >> 24) * a >> 8) << 24) | ((((p >> 16) & 255) * r >> 8) << 16) | ((((p >> 8) & 255) * g >> 8) << 8) |
                ((p & 255) * b >> 8);
     }
@@ -287,12 +292,16 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     const float w = float(texture.width), h = float(texture.height);
     const float u0 = q.uvMin.x * w, du = (q.uvMax.x - q.uvMin.x) * w;
     const float v0 = q.uvMax.y * h, dv = (q.uvMin.y - q.uvMax.y) * h;
+    const int maxU = texture.width - 1, maxV = texture.height - 1;
+    const uint32_t* texels = texture.pixels.data();
+    const size_t stride = size_t(texture.width);
     Scan(fb, clip, q, [&](uint32_t* row, int xa, int xb, float s0, float ds, float t0, float dt) {
-        float s = s0 + ds * float(xa), t = t0 + dt * float(xa);
-        for (int x = xa; x < xb; ++x, s += ds, t += dt) {
-            const int iu = std::clamp(int(u0 + s * du), 0, texture.width - 1);
-            const int iv = std::clamp(int(v0 + t * dv), 0, texture.height - 1);
-            if (const uint32_t p = texture.pixels[size_t(iv) * size_t(texture.width) + size_t(iu)]) Over(row[x], tint.Apply(p));
+        // Texel coordinates step linearly along the row.
+        float u = u0 + (s0 + ds * float(xa)) * du, v = v0 + (t0 + dt * float(xa)) * dv;
+        const float dudx = ds * du, dvdx = dt * dv;
+        for (int x = xa; x < xb; ++x, u += dudx, v += dvdx) {
+            const int iu = std::min(std::max(int(u), 0), maxU), iv = std::min(std::max(int(v), 0), maxV);
+            if (const uint32_t p = texels[size_t(iv) * stride + size_t(iu)]) Over(row[x], tint.Apply(p));
         }
     });
 }
