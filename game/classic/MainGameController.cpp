@@ -39,9 +39,6 @@ constexpr std::array<int, 11> SCORE_BONUS{0, 5, 10, 15, 20, 25, 30, -5, -10, -15
 
 engine::SettingsStore& Settings() { return engine::Engine::Get().settings(); }
 
-// The guide hand starts from the first tray piece seen from the board's parent: the piece still
-// stands at its entry offset and the middle slot sits this far below the canvas centre.
-constexpr Vec2 GUIDE_HAND_START_OFFSET{-500.0f, -525.0f};
 constexpr float GUIDE_PIECE_ALPHA = 0.2f;
 
 }  // namespace
@@ -604,7 +601,12 @@ void MainGameController::ShowGuidePiece(int pieceId) {
     GuideHand* hand = handNode ? handNode->GetComponent<GuideHand>() : nullptr;
     if (!hand || waiting.empty()) return;
     guideHand = hand;
-    const Vec2 start = waiting.front()->node->anchoredPosition + GUIDE_HAND_START_OFFSET;
+    // The hand starts at the first tray piece's resting place, not where it stands now: it has
+    // not slid in yet. The tray lives in a panel of its own, so the place goes through the canvas.
+    const WoodyWidget* first = waiting.front();
+    engine::Node* slot = first->node->Parent();
+    const Vec2 start = slot ? woodParentRect->Parent()->InverseTransformPoint(slot->TransformPoint(first->oldPosition))
+                            : first->oldPosition;
     const Vec2 end = ghost->node->anchoredPosition + woodParentRect->anchoredPosition;
     hand->Init(start, end, ghost->node);
 }

@@ -6,6 +6,7 @@
 #include "engine/Ui.h"
 #include "pieces/MainGameUIController.h"
 #include "pieces/SpritesVars.h"
+#include "platform/UIAnchor.h"
 #include "scenes/Scenes.h"
 #include "scenes/WoodyWidgetTemplates.h"
 
@@ -14,8 +15,8 @@ using engine::Node;
 using engine::Vec2;
 
 // The classic screen, portrait: the top bar (pause on the left, the score with the best score and
-// its trophy in the middle, the coins on the right), the board in the centre, the tray of three
-// slots below it and the refresh button at the bottom.
+// its trophy in the middle, the coins on the right), the board in the centre, and a bottom panel
+// with the tray of three slots and the refresh button, held clear of the banner advert.
 namespace game::scenes {
 
 namespace {
@@ -31,13 +32,20 @@ constexpr Color COIN_GOLD = Color::Hex(0xF2C230);
 constexpr Color TROPHY_GOLD = Color::Hex(0xF5B731);
 
 constexpr float TOP_BAR_Y = 835.0f;
-constexpr float SCORE_Y = 700.0f;
-constexpr Vec2 BOARD_CENTRE{0.0f, 130.0f};
-constexpr float BOARD_FRAME_SIDE = 1000.0f;
-// The tray slots; the middle one sits where the tutorial hand expects the first piece.
-constexpr float TRAY_Y = -525.0f;
+constexpr float SCORE_Y = 715.0f;
+constexpr Vec2 BOARD_CENTRE{0.0f, 160.0f};
+constexpr float BOARD_FRAME_SIDE = 980.0f;
+// The bottom panel stands on its lower edge, UIAnchor::REST_Y above the screen's bottom: a
+// banner (150 units) fits below it with room to spare, and it reaches up to the board's frame.
+constexpr float BOTTOM_PANEL_HEIGHT = 430.0f;
+// Inside the panel, from its centre: the refresh button on the panel's floor, the tray above it.
+// A piece rests 180 units below its slot's centre, so the slots stand clear of the button.
+constexpr float TRAY_Y = 80.0f;
 constexpr float TRAY_SPACING = 340.0f;
-constexpr float REFRESH_Y = -840.0f;
+constexpr float GROOVE_Y = 45.0f;
+constexpr Vec2 GROOVE_SIZE{1040.0f, 320.0f};
+constexpr Vec2 REFRESH_SIZE{300.0f, 96.0f};
+constexpr float REFRESH_Y = -BOTTOM_PANEL_HEIGHT * 0.5f + REFRESH_SIZE.y * 0.5f;
 
 Node* AddNode(Node* parent, const std::string& name, Vec2 position, Vec2 size) {
     Node* n = parent->AddChild(name);
@@ -113,12 +121,22 @@ void BuildBoard(Node* screen, MainGameUIController& ui, MainGameController& game
 }
 
 void BuildTray(Node* screen, MainGameUIController& ui) {
-    AddImage(AddNode(screen, "TrayGroove", {0, TRAY_Y - 40}, {1040, 330}), "tray_groove", TRAY_GROOVE);
+    Node* panel = AddNode(screen, "BottomPanel", {0, UIAnchor::REST_Y}, {0, BOTTOM_PANEL_HEIGHT});
+    panel->anchorMin = {0, 0};
+    panel->anchorMax = {1, 0};
+    panel->pivot = {0.5f, 0};
+    // Placed at its resting height now, so what reads the tray's place before the first frame
+    // (the tutorial hand) sees where it will stay.
+    auto* anchor = screen->AddComponent<UIAnchor>();
+    anchor->bot = panel;
+    anchor->mid = screen->Find("midImage");
+
+    AddImage(AddNode(panel, "TrayGroove", {0, GROOVE_Y}, GROOVE_SIZE), "tray_groove", TRAY_GROOVE);
     for (int slot = 0; slot < 3; ++slot) {
         ui.widgetsPosition[size_t(slot)] =
-            AddNode(screen, "WidgetPosition" + std::to_string(slot), {TRAY_SPACING * float(slot - 1), TRAY_Y}, {300, 300});
+            AddNode(panel, "WidgetPosition" + std::to_string(slot), {TRAY_SPACING * float(slot - 1), TRAY_Y}, {300, 300});
     }
-    engine::Button* refresh = AddButton(screen, "refreshBtn", {0, REFRESH_Y}, {300, 110}, "button_pill", BUTTON_WOOD);
+    engine::Button* refresh = AddButton(panel, "refreshBtn", {0, REFRESH_Y}, REFRESH_SIZE, "button_pill", BUTTON_WOOD);
     AddImage(AddNode(refresh->node, "Icon", {-90, 0}, {72, 72}), "icon_refresh", TEXT_CREAM);
     AddImage(AddNode(refresh->node, "PriceCoin", {10, 0}, {56, 56}), "icon_coin", COIN_GOLD);
     AddText(refresh->node, "Price", {78, 0}, {110, 80}, 52, "60");

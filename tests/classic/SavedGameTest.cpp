@@ -48,7 +48,7 @@ TEST_F(SavedGameTest, TheBackgroundKeepsTheBoardForTheNextStart) {
 
     Restart();
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(E().Find("Canvas/Stage/MainGameUI/WidgetPosition1")->ChildCount(), 0);
+    EXPECT_EQ(E().Find("Canvas/Stage/MainGameUI/BottomPanel/WidgetPosition1")->ChildCount(), 0);
     ExpectBoardConsistent();
 }
 

@@ -41,6 +41,60 @@ TEST_F(ScreenTest, RefreshCostsSixtyCoins) {
     }
 }
 
+namespace {
+// A node's lower and upper edges in canvas coordinates.
+float BottomEdge(const engine::Node* n) { return n->TransformPoint(n->RectMin()).y; }
+float TopEdge(const engine::Node* n) { return n->TransformPoint(n->RectMin() + n->Size()).y; }
+}  // namespace
+
+// The home screen's Play button shows the banner before the classic screen loads: nothing the
+// player touches may sit under it, and the refresh button still takes its press.
+TEST_F(ScreenTest, TheBannerCoversNeitherTheTrayNorTheRefreshButton) {
+    Launch();
+    Cmd({{"cmd", "settings"}, {"set", {{"NeedGuide", 0}}}});
+    ASSERT_TRUE(Click("startButton"));
+    Step(1.5f);
+    ASSERT_TRUE(State()["ads"]["banner"].get<bool>());
+    const engine::Node* banner = E().Find("AdCanvas/DemoBanner");
+    ASSERT_NE(banner, nullptr);
+    const float bannerTop = TopEdge(banner);
+    const engine::Node* panel = E().Find("Canvas/Stage/MainGameUI/BottomPanel");
+    ASSERT_NE(panel, nullptr);
+    std::vector<const engine::Node*> touched{panel->Find("refreshBtn"), panel->Find("TrayGroove")};
+    for (const WoodyWidget* piece : Game().LiveWidgets()) touched.push_back(piece->node);
+    ASSERT_EQ(touched.size(), 5u);
+    for (const engine::Node* n : touched) {
+        ASSERT_NE(n, nullptr);
+        EXPECT_GT(BottomEdge(n), bannerTop) << n->Path();
+    }
+    // And the tray stays below the board.
+    const float boardBottom = BottomEdge(E().Find("Canvas/Stage/MainGameUI/midImage"));
+    for (const engine::Node* n : touched) EXPECT_LE(TopEdge(n), boardBottom + 0.5f) << n->Path();
+
+    UserData::SetMoney(100);
+    const auto before = Game().LiveWidgets();
+    ASSERT_TRUE(Click("refreshBtn"));
+    Step(0.6f);
+    EXPECT_EQ(UserData::Money(), 40);
+    EXPECT_NE(Game().LiveWidgets(), before);
+}
+
+// The bottom panel rests where a banner leaves it, so the screen reads the same with or without one.
+TEST_F(ScreenTest, TheBottomPanelStandsAtTheSameHeightWithAndWithoutABanner) {
+    std::vector<float> heights;
+    for (bool banner : {false, true}) {
+        SCOPED_TRACE(banner);
+        Launch();
+        Cmd({{"cmd", "settings"}, {"set", {{"NeedGuide", 0}}}});
+        if (banner) ASSERT_TRUE(Click("startButton"));
+        else Cmd({{"cmd", "load_scene"}, {"name", "MainGame"}});
+        Step(1.5f);
+        ASSERT_EQ(State()["ads"]["banner"].get<bool>(), banner);
+        heights.push_back(BottomEdge(E().Find("Canvas/Stage/MainGameUI/BottomPanel/refreshBtn")));
+    }
+    EXPECT_FLOAT_EQ(heights[0], heights[1]);
+}
+
 TEST_F(ScreenTest, ThePauseAndCoinButtonsOpenTheirDialogs) {
     for (const char* button : {"pauseButton", "coinBtn"}) {
         SCOPED_TRACE(button);
@@ -127,7 +181,7 @@ TEST_F(ScreenTest, ANewGameJustAfterARefreshLeavesNoStrayPiece) {
     Game().ResetGame();
     Step(1.2f);
     for (int slot = 0; slot < 3; ++slot) {
-        const engine::Node* position = E().Find("Canvas/Stage/MainGameUI/WidgetPosition" + std::to_string(slot));
+        const engine::Node* position = E().Find("Canvas/Stage/MainGameUI/BottomPanel/WidgetPosition" + std::to_string(slot));
         ASSERT_EQ(position->ChildCount(), 1) << slot;
         EXPECT_EQ(position->GetChild(0), Game().LiveWidgets()[size_t(slot)]->node) << slot;
     }
