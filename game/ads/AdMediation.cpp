@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/AndroidAdBridge.h"
 #include "ads/CustomVideoAds.h"
 #include "ads/DemoAdScreen.h"
 #include "ads/DemoBannerAds.h"
@@ -78,6 +79,11 @@ void AdMediation::Configure() {
     const auto failed = [self](bool interstitial) {
         if (self) self->OnShowFailed(interstitial);
     };
+    // Placements hear of a rewarded video through the bridge, which owns their loaded actions.
+    const auto loaded = [](bool interstitial) {
+        if (interstitial) return;
+        if (AndroidAdBridge* bridge = AndroidAdBridge::Existing()) bridge->OnRewardedVideoLoaded();
+    };
     if (videoNetwork) {
         auto sdk = std::make_unique<DemoVideoAdsSdk>();
         for (const PlatformSettings& record : settings.videoNetwork) {
@@ -88,6 +94,7 @@ void AdMediation::Configure() {
         videoNetwork->SetSdk(std::move(sdk));
         videoNetwork->debug = settings.debug;
         videoNetwork->onShowFailed = failed;
+        videoNetwork->onAdLoaded = loaded;
         adapters.push_back(videoNetwork);
     }
     if (bannerNetwork) {

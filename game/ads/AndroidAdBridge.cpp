@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <vector>
 
 #include "ads/AdMediation.h"
 #include "ads/AdViewIDConstants.h"
@@ -91,6 +92,15 @@ void AndroidAdBridge::ShowAd(int viewId) {
 bool AndroidAdBridge::IsAdLoaded(int viewId) const {
     return viewId == AdViewIDConstants::ResetGame ? AdMediation::IsInterstitialAvailable()
                                                   : AdMediation::IsRewardVideoAvailable();
+}
+
+void AndroidAdBridge::OnRewardedVideoLoaded() {
+    // Copied first: an action may register a replacement, or destroy this bridge.
+    std::vector<Action> actions;
+    for (const auto& [viewId, action] : adLoadedActions) {
+        if (viewId != AdViewIDConstants::ResetGame && action) actions.push_back(action);
+    }
+    for (const Action& action : actions) action();
 }
 
 void AndroidAdBridge::OnVideoShown() {

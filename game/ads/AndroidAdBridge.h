@@ -50,6 +50,9 @@ class AndroidAdBridge : public engine::Component {
     void OnAdClicked(const std::string& viewIdString) { RunFor(adClickedActions, viewIdString); }
     void OnAdClosed(const std::string& viewIdString) { RunFor(adClosedActions, viewIdString); }
     void OnAdFailure(const std::string& viewIdString) { RunFor(adFailureActions, viewIdString); }
+    void OnAdLoaded(const std::string& viewIdString) { RunFor(adLoadedActions, viewIdString); }
+    // The mediation layer loaded a rewarded video: every rewarded placement can show it.
+    void OnRewardedVideoLoaded();
     // A full-screen video went on screen: game time stops until OnVideoClosed.
     void OnVideoShown();
     void OnVideoClosed();

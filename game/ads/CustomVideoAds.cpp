@@ -86,10 +86,12 @@ void CustomVideoAds::OnVideoAdsAdLoaded(const std::string& placementId) {
     if (placementId == videoAdPlacement) {
         interstitialAvailable = true;
         if (debug) Log(" interstitial loaded");
+        if (onAdLoaded) onAdLoaded(true);
     }
     if (placementId == rewardedVideoAdPlacement) {
         rewardedAvailable = true;
         if (debug) Log(" rewarded video loaded");
+        if (onAdLoaded) onAdLoaded(false);
     }
 }
 

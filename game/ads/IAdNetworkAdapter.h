@@ -51,4 +51,7 @@ class IAdNetworkAdapter {
     // Set by the mediation layer: a show that was asked for failed (true: the interstitial). The
     // layer then runs an interstitial's completion itself; the adapter keeps its own, unrun.
     std::function<void(bool interstitial)> onShowFailed;
+    // Set by the mediation layer: an advert finished loading (true: an interstitial), also when
+    // the load completes long after it was asked for, so open offers can show their button.
+    std::function<void(bool interstitial)> onAdLoaded;
 };

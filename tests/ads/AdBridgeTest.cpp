@@ -66,7 +66,8 @@ TEST_F(RewardedVideo, WatchedToTheEndRaisesRewardedThenClosedAndHoldsGameTimeMea
     EXPECT_TRUE(DemoAdScreen::Current()->RanToEnd());
     EXPECT_TRUE(heard.events.empty());
     DemoAdScreen::Current()->CloseByPlayer();
-    EXPECT_EQ(heard.events, (std::vector<std::string>{"rewarded", "closed"}));
+    // The placement reloads after each show and announces the next video.
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"rewarded", "closed", "loaded"}));
     EXPECT_EQ(engine->TimeScale(), 1.0f);
     EXPECT_EQ(DemoAdScreen::Current(), nullptr);
 }
@@ -79,7 +80,7 @@ TEST_F(RewardedVideo, ClosedEarlyRaisesOnlyTheFailure) {
     Seconds(2);
     ASSERT_NE(DemoAdScreen::Current(), nullptr);
     DemoAdScreen::Current()->CloseByPlayer();
-    EXPECT_EQ(heard.events, (std::vector<std::string>{"failure"}));
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"failure", "loaded"}));
     EXPECT_EQ(engine->TimeScale(), 1.0f);
 }
 
@@ -105,7 +106,7 @@ TEST_F(RewardedVideo, ListenersOfADestroyedDialogAreSkipped) {
     AppRewardAd::BackLife()->ShowAd();
     DemoAdScreen::Current()->Finish(true);
     EXPECT_TRUE(gone.events.empty());
-    EXPECT_EQ(kept.events, (std::vector<std::string>{"rewarded", "closed"}));
+    EXPECT_EQ(kept.events, (std::vector<std::string>{"rewarded", "closed", "loaded"}));
 }
 
 TEST_F(RewardedVideo, ViewTwoShowsNothingAtAll) {
@@ -153,6 +154,31 @@ TEST_F(RewardedVideo, PlatformCallbacksReachTheirOwnLists) {
     bridge->OnAdFailure("1");
     bridge->OnAdClosed("1");
     EXPECT_EQ(heard.events, (std::vector<std::string>{"rewarded", "clicked", "failure", "closed"}));
+}
+
+// A load that completes after the offer asked for it must still reach the placements' listeners,
+// or an offer opened while nothing was loaded waits for ever.
+TEST_F(RewardedVideo, ALaterLoadReachesEveryRewardedPlacementOnce) {
+    Start();
+    SetReady(Kind::Rewarded, false);
+    Heard addCoins, backLife;
+    addCoins.Listen(*AppRewardAd::AddCoins());
+    backLife.Listen(*AppRewardAd::BackLife());
+    bridge->RegisterAdLoaded(2, [] { FAIL() << "view 2 has no video"; });
+    SetReady(Kind::Interstitial, true);
+    EXPECT_TRUE(addCoins.events.empty());
+    SetReady(Kind::Rewarded, true);
+    EXPECT_EQ(addCoins.events, (std::vector<std::string>{"loaded"}));
+    EXPECT_EQ(backLife.events, (std::vector<std::string>{"loaded"}));
+}
+
+TEST_F(RewardedVideo, ALoadedCallbackFromThePlatformReachesItsPlacement) {
+    Start();
+    Heard heard;
+    heard.Listen(*AppRewardAd::BackLife());
+    bridge->OnAdLoaded("1");
+    bridge->OnAdLoaded("3x");
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"loaded"}));
 }
 
 TEST_F(RewardedVideo, VideoShownStopsGameTimeUntilClosed) {

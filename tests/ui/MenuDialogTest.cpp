@@ -180,6 +180,20 @@ TEST_F(MenuDialogTest, TheShopWithoutAVideoShowsItLoadingAndRefusesTheButton) {
     EXPECT_TRUE(Dialogs().empty());
 }
 
+TEST_F(MenuDialogTest, AVideoThatLoadsWhileTheShopIsOpenEnablesTheButton) {
+    Launch();
+    SetAds("none", "ready");
+    ASSERT_TRUE(Click("coinBtn"));
+    Step(0.6f);
+    ASSERT_TRUE(Showing("videoLoading"));
+    SetAds("ready", "ready");
+    Step(1.0f);
+    EXPECT_TRUE(Showing("videoIcon"));
+    EXPECT_FALSE(Showing("videoLoading"));
+    ASSERT_TRUE(Click("videoButton"));
+    EXPECT_EQ(Ads()["showing"], "rewarded");
+}
+
 TEST_F(MenuDialogTest, TheBackKeyClosesTheTopmostDialog) {
     Launch();
     ASSERT_TRUE(Click("settingBtn"));

@@ -172,6 +172,20 @@ TEST_F(ContinueOfferTest, WithNoVideoReadyTheOfferWaitsAndMayBeDeclined) {
     EXPECT_EQ(declined, 1);
 }
 
+TEST_F(ContinueOfferTest, AVideoThatLoadsWhileTheOfferIsOpenShowsTheWatchButton) {
+    rewarded = "none";
+    Open();
+    ASSERT_FALSE(Showing("watchButton"));
+    SetAds("ready", "ready");
+    Step(1.0f);
+    EXPECT_TRUE(Showing("watchButton"));
+    EXPECT_FALSE(Showing("videoLoading"));
+    ASSERT_TRUE(Click("watchButton"));
+    FinishAd("completed");
+    Step(0.4f);
+    EXPECT_EQ(continued, 1);
+}
+
 TEST_F(ResultDialogTest, TheWinDialogsNextButtonFollowsTheDaysProgress) {
     struct Case {
         int locked, count;
