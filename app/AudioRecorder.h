@@ -11,7 +11,7 @@
 namespace app {
 
 class AudioRecorder : public engine::IAudioDevice {
-public:
+  public:
     explicit AudioRecorder(engine::IAudioDevice& device_) : device(device_) {}
 
     int CreateVoice() override { return device.CreateVoice(); }
@@ -33,7 +33,9 @@ public:
         device.PlayOneShotOnVoice(voice, clip, volume);
     }
     void SetMasterVolume(float volume) override { device.SetMasterVolume(volume); }
-    void SetIgnoreListenerVolume(int voice, bool ignore) override { device.SetIgnoreListenerVolume(voice, ignore); }
+    void SetIgnoreListenerVolume(int voice, bool ignore) override {
+        device.SetIgnoreListenerVolume(voice, ignore);
+    }
 
     // Off outside automation: nobody would take the names, and the list would only grow.
     bool recording = false;
@@ -44,7 +46,7 @@ public:
         return out;
     }
 
-private:
+  private:
     void Note(const engine::AudioClip& clip) {
         if (recording) played.push_back(clip.name);
     }

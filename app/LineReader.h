@@ -12,7 +12,7 @@
 namespace app {
 
 class LineReader {
-public:
+  public:
     explicit LineReader(int fd);
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -27,7 +27,7 @@ public:
     // A line longer than this is cut here (the rest is dropped up to its newline).
     static constexpr size_t MAX_LINE = 1u << 20;
 
-private:
+  private:
     void Read();
 
     const int fd;

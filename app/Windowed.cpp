@@ -72,8 +72,8 @@ void SetWindowIcon(engine::sdl::SdlWindow& window, engine::Engine& engine) {
     const engine::SpritePtr icon = engine.resources().GetSprite("app_icon");
     if (!icon || !icon->bitmap) return;
     const engine::Bitmap& b = *icon->bitmap;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(b.pixels.data()), b.width,
-                                                              b.height, 32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(b.pixels.data()), b.width, b.height, 32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
     SDL_SetWindowIcon(window.Handle(), surface);
     SDL_FreeSurface(surface);
@@ -107,12 +107,10 @@ int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRec
     // What the window adds to the snapshot: how drawing goes (benchmarks read it).
     driver.RegisterStateField("renderer", [&window] {
         engine::sdl::WindowRenderer& r = window.Renderer();
-        return nlohmann::json{{"name", window.RendererName()},
-                              {"framesDrawn", r.FramesDrawn()},
-                              {"lastDrawMs", r.LastDrawMilliseconds()},
-                              {"worstDrawMs", r.TakeWorstDrawMilliseconds()},
-                              {"textures", r.CachedTextures()},
-                              {"textureBytes", r.TextureBytes()}};
+        return nlohmann::json{
+            {"name", window.RendererName()},          {"framesDrawn", r.FramesDrawn()},
+            {"lastDrawMs", r.LastDrawMilliseconds()}, {"worstDrawMs", r.TakeWorstDrawMilliseconds()},
+            {"textures", r.CachedTextures()},         {"textureBytes", r.TextureBytes()}};
     });
     driver.RegisterStateField("window", [&window] {
         int w = 0, h = 0;
@@ -128,7 +126,8 @@ int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRec
             continue;
         }
         if (line->find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::cout << driver.Handle(*line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        std::cout << driver.Handle(*line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << '\n';
         std::cout.flush();
     }
     session.Quit();
@@ -139,16 +138,17 @@ int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRec
 
 // With TIMBERFIT_FIRST_FRAME_MARK: how long each step of the start took, for the start-up figure.
 class StartupMarks {
-public:
+  public:
     StartupMarks() : enabled(std::getenv("TIMBERFIT_FIRST_FRAME_MARK") != nullptr) {}
     void Mark(const char* step) {
         if (!enabled) return;
         const auto now = Clock::now();
-        std::cerr << "startup " << step << " " << std::chrono::duration<double, std::milli>(now - last).count() << " ms\n";
+        std::cerr << "startup " << step << " "
+                  << std::chrono::duration<double, std::milli>(now - last).count() << " ms\n";
         last = now;
     }
 
-private:
+  private:
     bool enabled;
     Clock::time_point last = Clock::now();
 };
@@ -182,7 +182,8 @@ int RunWindowed(const LaunchOptions& options) {
     if (std::getenv("TIMBERFIT_FIRST_FRAME_MARK")) {
         // For the start-up figure: the moment the first frame is on screen, on the monotonic clock.
         window->Renderer().onFirstFrame = [] {
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+            const auto ns =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
             std::cerr << "first-frame-ns " << ns.count() << std::endl;
         };
     }
@@ -191,8 +192,10 @@ int RunWindowed(const LaunchOptions& options) {
         // TIMBERFIT_OFFLINE: no network at all, so tests see the same screens on every machine.
         const bool offline = std::getenv("TIMBERFIT_OFFLINE") != nullptr;
         std::unique_ptr<engine::IHttp> http;
-        if (offline) http = std::make_unique<engine::headless::CannedHttp>();
-        else http = std::make_unique<engine::sdl::SdlHttp>();
+        if (offline)
+            http = std::make_unique<engine::headless::CannedHttp>();
+        else
+            http = std::make_unique<engine::sdl::SdlHttp>();
         // With no sound card the device falls back to a silent driver; the game plays on either way.
         engine::sdl::SdlAudio sound;
         if (!sound.Open()) std::cerr << "timberfit: no audio device; playing without sound\n";

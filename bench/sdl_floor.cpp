@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int w = offscreen ? 1080 : 540, h = offscreen ? 1920 : 960;
-    SDL_Window* window = SDL_CreateWindow("sdl_floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("sdl_floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "sdl_floor: %s\n", SDL_GetError());

@@ -90,8 +90,12 @@ void PaintAll(engine::Resources& resources) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double LastPaintMilliseconds() { return lastPaintMilliseconds; }
+double LastPaintMilliseconds() {
+    return lastPaintMilliseconds;
+}
 
-std::vector<std::string> PaintedNames() { return paintedNames; }
+std::vector<std::string> PaintedNames() {
+    return paintedNames;
+}
 
 }  // namespace game::art

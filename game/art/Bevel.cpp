@@ -2,7 +2,8 @@
 
 namespace game::art {
 
-void BevelBox(Raster& r, const WoodGrain* grain, float cx, float cy, float hw, float hh, const BevelStyle& s) {
+void BevelBox(Raster& r, const WoodGrain* grain, float cx, float cy, float hw, float hh,
+              const BevelStyle& s) {
     const float radius = std::min(s.radius, std::min(hw, hh));
     auto sdf = [&](float x, float y) { return RoundBox(x, y, cx, cy, hw, hh, radius); };
     // Unit vector towards the light (upper left, y down).

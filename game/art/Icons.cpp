@@ -16,10 +16,11 @@ using Distance = std::function<float(float, float)>;
 
 // A shape's distances sampled once at every pixel centre, so its shadow, rim and fill reuse them.
 class Field {
-public:
+  public:
     explicit Field(const Distance& shape) : values(size_t(ICON) * ICON) {
         for (int y = 0; y < ICON; ++y)
-            for (int x = 0; x < ICON; ++x) values[size_t(y) * ICON + size_t(x)] = shape(float(x) + 0.5f, float(y) + 0.5f);
+            for (int x = 0; x < ICON; ++x)
+                values[size_t(y) * ICON + size_t(x)] = shape(float(x) + 0.5f, float(y) + 0.5f);
     }
     // The distance at a pixel centre; outside the bitmap the shape is far away.
     float operator()(float x, float y) const {
@@ -28,7 +29,7 @@ public:
         return values[size_t(iy) * ICON + size_t(ix)];
     }
 
-private:
+  private:
     std::vector<float> values;
 };
 
@@ -36,15 +37,22 @@ private:
 PaintedSprite Glyph(const std::string& name, const Distance& shape, float rim = 4.0f) {
     const Field field(shape);
     Raster r(ICON, ICON);
-    r.Shadow(0, 0, ICON, ICON, 3.0f, Hex(0x1A0C04, 0.45f), [&](float x, float y) { return field(x, y - 4.0f) - rim; });
-    r.Fill(0, 0, ICON, ICON, [&](float x, float y) { return field(x, y) - rim; },
-           [](float, float, float) { return RIM; });
-    r.Fill(0, 0, ICON, ICON, field, [](float, float y, float) { return Mix(CREAM, CREAM_LOW, y / float(ICON)); });
+    r.Shadow(0, 0, ICON, ICON, 3.0f, Hex(0x1A0C04, 0.45f),
+             [&](float x, float y) { return field(x, y - 4.0f) - rim; });
+    r.Fill(
+        0, 0, ICON, ICON, [&](float x, float y) { return field(x, y) - rim; },
+        [](float, float, float) { return RIM; });
+    r.Fill(0, 0, ICON, ICON, field,
+           [](float, float y, float) { return Mix(CREAM, CREAM_LOW, y / float(ICON)); });
     return {name, r.ToBitmap()};
 }
 
-float Union(float a, float b) { return std::min(a, b); }
-float Cut(float a, float b) { return std::max(a, -b); }
+float Union(float a, float b) {
+    return std::min(a, b);
+}
+float Cut(float a, float b) {
+    return std::max(a, -b);
+}
 
 // The slash across a switched-off icon, with a gap cut around it.
 Distance Off(Distance on) {
@@ -63,8 +71,8 @@ float MusicNote(float x, float y) {
 }
 
 float Speaker(float x, float y) {
-    const float body = Union(RoundBox(x, y, 34, 64, 12, 16, 3),
-                             Polygon(x, y, {{36, 50}, {64, 26}, {64, 102}, {36, 78}}));
+    const float body =
+        Union(RoundBox(x, y, 34, 64, 12, 16, 3), Polygon(x, y, {{36, 50}, {64, 26}, {64, 102}, {36, 78}}));
     const float waves = Union(Arc(x, y, 66, 64, 22, 8, -0.9f, 0.9f), Arc(x, y, 66, 64, 40, 8, -0.85f, 0.85f));
     return Union(body, waves);
 }
@@ -85,9 +93,11 @@ float Arrow(float x, float y, bool clockwise) {
 
 PaintedSprite Coin() {
     Raster r(ICON, ICON);
-    r.Shadow(0, 0, ICON, ICON, 3, Hex(0x1A0C04, 0.4f), [](float x, float y) { return Circle(x, y, 64, 68, 54); });
-    r.Fill(0, 0, ICON, ICON, [](float x, float y) { return Circle(x, y, 64, 64, 56); },
-           [](float, float, float) { return Hex(0x8A5A0C); });
+    r.Shadow(0, 0, ICON, ICON, 3, Hex(0x1A0C04, 0.4f),
+             [](float x, float y) { return Circle(x, y, 64, 68, 54); });
+    r.Fill(
+        0, 0, ICON, ICON, [](float x, float y) { return Circle(x, y, 64, 64, 56); },
+        [](float, float, float) { return Hex(0x8A5A0C); });
     BevelStyle gold;
     gold.base = Hex(0xF6C33C);
     gold.radius = 54;
@@ -102,12 +112,13 @@ PaintedSprite Coin() {
     gold.recessed = true;
     BevelBox(r, nullptr, 64, 64, 38, 38, gold);
     // A leaf stamped in the middle: this game's mint mark.
-    r.Fill(0, 0, ICON, ICON,
-           [](float x, float y) {
-               const float leaf = std::max(Circle(x, y, 52, 72, 26), Circle(x, y, 76, 56, 26));
-               return Union(leaf, Capsule(x, y, 46, 82, 58, 70, 2.5f));
-           },
-           [](float, float y, float) { return Mix(Hex(0xFFE79A), Hex(0xF4C04A), (y - 40) / 50); });
+    r.Fill(
+        0, 0, ICON, ICON,
+        [](float x, float y) {
+            const float leaf = std::max(Circle(x, y, 52, 72, 26), Circle(x, y, 76, 56, 26));
+            return Union(leaf, Capsule(x, y, 46, 82, 58, 70, 2.5f));
+        },
+        [](float, float y, float) { return Mix(Hex(0xFFE79A), Hex(0xF4C04A), (y - 40) / 50); });
     return {"coin", r.ToBitmap()};
 }
 
@@ -116,15 +127,17 @@ PaintedSprite Trophy() {
     auto cup = [](float x, float y) {
         const float bowl = Cut(Circle(x, y, 64, 38, 34), RoundBox(x, y, 64, 10, 40, 24, 0));
         const float rim = RoundBox(x, y, 64, 22, 38, 6, 3);
-        const float handles = Union(Arc(x, y, 30, 44, 14, 7, 1.4f, 4.8f), Arc(x, y, 98, 44, 14, 7, -1.7f, 1.7f));
+        const float handles =
+            Union(Arc(x, y, 30, 44, 14, 7, 1.4f, 4.8f), Arc(x, y, 98, 44, 14, 7, -1.7f, 1.7f));
         const float stem = Polygon(x, y, {{56, 72}, {72, 72}, {76, 96}, {52, 96}});
         const float base = RoundBox(x, y, 64, 104, 28, 8, 3);
         return Union(Union(Union(bowl, rim), Union(handles, stem)), base);
     };
     const Field field(cup);
     r.Shadow(0, 0, ICON, ICON, 3, Hex(0x1A0C04, 0.4f), [&](float x, float y) { return field(x, y - 4) - 3; });
-    r.Fill(0, 0, ICON, ICON, [&](float x, float y) { return field(x, y) - 3; },
-           [](float, float, float) { return Hex(0x7A4A08); });
+    r.Fill(
+        0, 0, ICON, ICON, [&](float x, float y) { return field(x, y) - 3; },
+        [](float, float, float) { return Hex(0x7A4A08); });
     r.Fill(0, 0, ICON, ICON, field, [](float x, float y, float d) {
         const float shine = std::exp(-std::pow((x - 48) / 10.0f, 2.0f)) * (y < 70 ? 0.35f : 0.0f);
         Rgba c = Mix(Hex(0xFFD54A), Hex(0xE09A1E), y / 110.0f);
@@ -137,10 +150,12 @@ PaintedSprite Trophy() {
 
 PaintedSprite PressMarker() {
     Raster r(ICON, ICON);
-    r.Fill(0, 0, ICON, ICON, [](float x, float y) { return std::fabs(Circle(x, y, 64, 64, 50)) - 6; },
-           [](float, float, float) { return Hex(0xFFFFFF, 0.85f); });
-    r.Fill(0, 0, ICON, ICON, [](float x, float y) { return Circle(x, y, 64, 64, 44); },
-           [](float x, float y, float) { return Hex(0xFFFFFF, 0.25f * (1.0f - Length(x - 64, y - 64) / 50)); });
+    r.Fill(
+        0, 0, ICON, ICON, [](float x, float y) { return std::fabs(Circle(x, y, 64, 64, 50)) - 6; },
+        [](float, float, float) { return Hex(0xFFFFFF, 0.85f); });
+    r.Fill(
+        0, 0, ICON, ICON, [](float x, float y) { return Circle(x, y, 64, 64, 44); },
+        [](float x, float y, float) { return Hex(0xFFFFFF, 0.25f * (1.0f - Length(x - 64, y - 64) / 50)); });
     return {"guide_press", r.ToBitmap()};
 }
 
@@ -191,7 +206,8 @@ void PaintActionIcons(SpriteList& out) {
         return Union(Capsule(x, y, 40, 64, 76, 30, 10), Capsule(x, y, 40, 64, 76, 98, 10));
     }));
     out.push_back(Glyph("icon_hint", [](float x, float y) {
-        const float bulb = Union(Circle(x, y, 64, 50, 30), Polygon(x, y, {{46, 66}, {82, 66}, {76, 88}, {52, 88}}));
+        const float bulb =
+            Union(Circle(x, y, 64, 50, 30), Polygon(x, y, {{46, 66}, {82, 66}, {76, 88}, {52, 88}}));
         const float screw = Union(RoundBox(x, y, 64, 96, 14, 4, 2), RoundBox(x, y, 64, 108, 10, 4, 2));
         return Union(bulb, screw);
     }));
@@ -214,8 +230,11 @@ void PaintActionIcons(SpriteList& out) {
         const float rr = (i % 2 == 0) ? 48.0f : 21.0f;
         star.push_back({64 + std::cos(a) * rr, 68 + std::sin(a) * rr});
     }
-    out.push_back(Glyph("icon_star", [&star](float x, float y) { return Polygon(x, y, star.data(), star.size()); }));
-    out.push_back(Glyph("icon_play", [](float x, float y) { return Polygon(x, y, {{40, 26}, {100, 64}, {40, 102}}); }));
+    out.push_back(
+        Glyph("icon_star", [&star](float x, float y) { return Polygon(x, y, star.data(), star.size()); }));
+    out.push_back(Glyph("icon_play", [](float x, float y) {
+        return Polygon(x, y, {{40, 26}, {100, 64}, {40, 102}});
+    }));
     // A ring with a gap and a bead: turned by its image node while something loads.
     out.push_back(Glyph("icon_loading", [](float x, float y) {
         return Union(Arc(x, y, 64, 64, 40, 12, 0.4f, 5.6f), Circle(x, y, 64 + 40 * std::cos(0.0f), 64, 9));

@@ -15,8 +15,8 @@ namespace game::art {
 struct PaintedSprite {
     std::string name;
     std::shared_ptr<engine::Bitmap> bitmap;
-    float border = 0.0f;          // nine-slice border in bitmap pixels on every side (0: stretched)
-    float pixelsPerUnit = 1.0f;   // bitmap pixels per layout unit of a sliced border
+    float border = 0.0f;         // nine-slice border in bitmap pixels on every side (0: stretched)
+    float pixelsPerUnit = 1.0f;  // bitmap pixels per layout unit of a sliced border
 };
 using SpriteList = std::vector<PaintedSprite>;
 

@@ -32,7 +32,7 @@ float Polygon(float x, float y, const engine::Vec2* v, size_t n) {
         const float h = std::clamp((wx * ex + wy * ey) / std::max(1e-6f, ex * ex + ey * ey), 0.0f, 1.0f);
         const float bx = wx - ex * h, by = wy - ey * h;
         d = std::min(d, bx * bx + by * by);
-        const bool c1 = y >= v[i].y, c2 = y < v[j].y, c3 = ex * wy > ey * wx;
+        const bool c1 = y >= v[i].y, c2 = y<v[j].y, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -60,7 +60,8 @@ std::shared_ptr<engine::Bitmap> Raster::ToBitmap() const {
     for (size_t i = 0; i < pixels.size(); ++i) {
         const Rgba& p = pixels[i];
         const float inv = p.a > 1e-5f ? 1.0f / p.a : 0.0f;
-        bitmap->pixels[i] = engine::Bitmap::Pack(byte(p.r * inv), byte(p.g * inv), byte(p.b * inv), byte(p.a));
+        bitmap->pixels[i] =
+            engine::Bitmap::Pack(byte(p.r * inv), byte(p.g * inv), byte(p.b * inv), byte(p.a));
     }
     bitmap->version = 1;
     return bitmap;

@@ -12,22 +12,27 @@ PaintedSprite Planks(const WoodGrain& grain, const std::string& name, int w, int
                      bool vertical, float vignette) {
     Raster r(w, h);
     const float across = float(vertical ? w : h) / float(planks);
-    r.Fill(0, 0, float(w), float(h), [](float, float) { return -1.0f; }, [&](float x, float y, float) {
-        const float along = vertical ? x : y;
-        const int index = int(along / across);
-        const float inPlank = along - float(index) * across;
-        // Each plank its own cut of the grain and a slightly different tone.
-        const float tone = 1.0f + 0.06f * float((index * 7) % 5 - 2) / 2.0f;
-        const float gx = vertical ? y * 1.4f : x * 1.4f, gy = (vertical ? x : y) * 1.4f + float(index) * 71.0f;
-        Rgba c = Shade(grain.Wood(base, gx + float(index) * 113.0f, gy, 0.75f), tone);
-        // Dark seams with a lit lip above each.
-        const float seam = std::min(inPlank, across - inPlank);
-        if (seam < 1.2f) c = Shade(c, 0.45f + 0.3f * seam);
-        else if (inPlank < 3.0f) c = Shade(c, 1.08f);
-        const float dx = x / float(w) - 0.5f, dy = y / float(h) - 0.5f;
-        c = Shade(c, 1.0f - vignette * (dx * dx * 1.6f + dy * dy * 1.2f));
-        return c;
-    });
+    r.Fill(
+        0, 0, float(w), float(h), [](float, float) { return -1.0f; },
+        [&](float x, float y, float) {
+            const float along = vertical ? x : y;
+            const int index = int(along / across);
+            const float inPlank = along - float(index) * across;
+            // Each plank its own cut of the grain and a slightly different tone.
+            const float tone = 1.0f + 0.06f * float((index * 7) % 5 - 2) / 2.0f;
+            const float gx = vertical ? y * 1.4f : x * 1.4f,
+                        gy = (vertical ? x : y) * 1.4f + float(index) * 71.0f;
+            Rgba c = Shade(grain.Wood(base, gx + float(index) * 113.0f, gy, 0.75f), tone);
+            // Dark seams with a lit lip above each.
+            const float seam = std::min(inPlank, across - inPlank);
+            if (seam < 1.2f)
+                c = Shade(c, 0.45f + 0.3f * seam);
+            else if (inPlank < 3.0f)
+                c = Shade(c, 1.08f);
+            const float dx = x / float(w) - 0.5f, dy = y / float(h) - 0.5f;
+            c = Shade(c, 1.0f - vignette * (dx * dx * 1.6f + dy * dy * 1.2f));
+            return c;
+        });
     return {name, r.ToBitmap()};
 }
 
@@ -116,8 +121,11 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
         board.grainX = 20;
         BevelBox(r, &grain, 120, 78, 114, 72, board);
         for (float px : {34.0f, 206.0f}) {
-            r.Fill(px - 10, 14, px + 10, 34, [px](float x, float y) { return Circle(x, y, px, 24, 7); },
-                   [](float x, float y, float) { return Mix(Hex(0xE8D2A8), Hex(0x6A4426), std::clamp((x + y) / 60.0f - 0.3f, 0.0f, 1.0f)); });
+            r.Fill(
+                px - 10, 14, px + 10, 34, [px](float x, float y) { return Circle(x, y, px, 24, 7); },
+                [](float x, float y, float) {
+                    return Mix(Hex(0xE8D2A8), Hex(0x6A4426), std::clamp((x + y) / 60.0f - 0.3f, 0.0f, 1.0f));
+                });
         }
         out.push_back({"title_sign", r.ToBitmap(), 56.0f, 1.0f});
     }
@@ -194,8 +202,9 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
     // Backdrop of the score and coin labels: a dark, soft pill.
     {
         Raster r(96, 64);
-        r.Fill(0, 0, 96, 64, [](float x, float y) { return RoundBox(x, y, 48, 32, 46, 30, 30); },
-               [](float, float y, float) { return Mix(Hex(0x2C170A, 0.55f), Hex(0x2C170A, 0.4f), y / 64.0f); });
+        r.Fill(
+            0, 0, 96, 64, [](float x, float y) { return RoundBox(x, y, 48, 32, 46, 30, 30); },
+            [](float, float y, float) { return Mix(Hex(0x2C170A, 0.55f), Hex(0x2C170A, 0.4f), y / 64.0f); });
         out.push_back({"label_panel", r.ToBitmap(), 30.0f, 1.0f});
     }
     // Round buttons for icons: wood for pause, settings and sound; red for closing a dialog.

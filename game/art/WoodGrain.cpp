@@ -16,7 +16,8 @@ WoodGrain::WoodGrain() : values(size_t(SIZE) * SIZE) {
             const float ring = std::sin(phase * 2.0f * engine::PI);
             // Late wood is a thin dark line, early wood a broad light band.
             const float late = std::pow(std::max(0.0f, ring), 6.0f);
-            values[size_t(y) * SIZE + size_t(x)] = std::clamp(0.55f - 1.4f * late + 0.6f * fibre, -1.0f, 1.0f);
+            values[size_t(y) * SIZE + size_t(x)] =
+                std::clamp(0.55f - 1.4f * late + 0.6f * fibre, -1.0f, 1.0f);
         }
     }
 }

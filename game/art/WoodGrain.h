@@ -10,7 +10,7 @@
 namespace game::art {
 
 class WoodGrain {
-public:
+  public:
     static constexpr int SIZE = 256;  // a power of two: sampling wraps with a mask
     WoodGrain();
     // Grain at a pixel, -1 (dark late wood) to 1 (light early wood); grain runs along x.
@@ -24,7 +24,7 @@ public:
         return Shade(base, 1.0f + 0.11f * g - 0.05f * g * g);
     }
 
-private:
+  private:
     std::vector<float> values;
 };
 

@@ -45,11 +45,12 @@ PaintedSprite Block(const WoodGrain& grain, Rgba tint, int colorId, float alpha)
     BevelBox(r, &grain, cx, cy, hw, hh, style);
     // An engraved line where the bevel meets the face.
     const float groove = style.bevel;
-    r.Fill(cx - hw, cy - hh, cx + hw, cy + hh,
-           [&](float x, float y) {
-               return std::fabs(RoundBox(x, y, cx, cy, hw - groove, hh - groove, style.radius * 0.6f)) - 0.8f;
-           },
-           [&](float, float, float) { return Hex(0x3A200E, 0.18f * alpha); });
+    r.Fill(
+        cx - hw, cy - hh, cx + hw, cy + hh,
+        [&](float x, float y) {
+            return std::fabs(RoundBox(x, y, cx, cy, hw - groove, hh - groove, style.radius * 0.6f)) - 0.8f;
+        },
+        [&](float, float, float) { return Hex(0x3A200E, 0.18f * alpha); });
     return {"block_" + std::to_string(colorId), r.ToBitmap()};
 }
 
@@ -133,7 +134,9 @@ PaintedSprite ChallengeCell(const WoodGrain& grain, const std::string& name, Rgb
 
 }  // namespace
 
-Rgba BlockColor(int colorId) { return Hex(BLOCK_TINTS[(colorId >= 0 && colorId < 9) ? colorId : 0]); }
+Rgba BlockColor(int colorId) {
+    return Hex(BLOCK_TINTS[(colorId >= 0 && colorId < 9) ? colorId : 0]);
+}
 
 void PaintBlocks(const WoodGrain& grain, SpriteList& out) {
     for (int i = 0; i < 9; ++i) out.push_back(Block(grain, BlockColor(i), i, 1.0f));
@@ -143,7 +146,9 @@ void PaintBlocks(const WoodGrain& grain, SpriteList& out) {
     out.push_back(shadow);
 }
 
-void PaintBoardTen(const WoodGrain& grain, SpriteList& out) { out.push_back(Board(grain, "board_ten", 10, 94.0f)); }
+void PaintBoardTen(const WoodGrain& grain, SpriteList& out) {
+    out.push_back(Board(grain, "board_ten", 10, 94.0f));
+}
 
 void PaintBoardEight(const WoodGrain& grain, SpriteList& out) {
     out.push_back(Board(grain, "board_eight", 8, 118.0f));
@@ -166,11 +171,14 @@ void PaintChallenge(const WoodGrain& grain, SpriteList& out) {
     // A piece's outline where a hint will put it.
     Raster ghost(BLOCK_PIXELS, BLOCK_PIXELS);
     const float h = float(BLOCK_PIXELS) * 0.5f;
-    ghost.Fill(0, 0, BLOCK_PIXELS, BLOCK_PIXELS,
-               [&](float x, float y) { return std::fabs(RoundBox(x, y, h, h, h - 6, h - 6, 14)) - 3.0f; },
-               [](float, float, float) { return Hex(0xFFF1D6, 0.9f); });
-    ghost.Fill(0, 0, BLOCK_PIXELS, BLOCK_PIXELS, [&](float x, float y) { return RoundBox(x, y, h, h, h - 8, h - 8, 12); },
-               [](float, float, float) { return Hex(0xFFF1D6, 0.22f); });
+    ghost.Fill(
+        0, 0, BLOCK_PIXELS, BLOCK_PIXELS,
+        [&](float x, float y) { return std::fabs(RoundBox(x, y, h, h, h - 6, h - 6, 14)) - 3.0f; },
+        [](float, float, float) { return Hex(0xFFF1D6, 0.9f); });
+    ghost.Fill(
+        0, 0, BLOCK_PIXELS, BLOCK_PIXELS,
+        [&](float x, float y) { return RoundBox(x, y, h, h, h - 8, h - 8, 12); },
+        [](float, float, float) { return Hex(0xFFF1D6, 0.22f); });
     out.push_back({"block_outline", ghost.ToBitmap()});
 }
 
@@ -235,12 +243,14 @@ void PaintTrayTiles(const WoodGrain& grain, SpriteList& out) {
     // The shade a row's end casts on the tray beside it: strongest against the tile, gone halfway.
     for (bool left : {true, false}) {
         Raster shadow(size, size);
-        shadow.Fill(0, 0, s, s, [](float, float) { return -1.0f; }, [&](float x, float y, float) {
-            const float along = left ? (s - x) / s : x / s;
-            const float fade = 1.0f - Smooth(0.0f, 0.55f, along);
-            const float band = Smooth(s * 0.35f, s * 0.6f, y) * (1.0f - Smooth(s * 0.85f, s, y));
-            return Hex(0x1A0C04, 0.35f * fade * band);
-        });
+        shadow.Fill(
+            0, 0, s, s, [](float, float) { return -1.0f; },
+            [&](float x, float y, float) {
+                const float along = left ? (s - x) / s : x / s;
+                const float fade = 1.0f - Smooth(0.0f, 0.55f, along);
+                const float band = Smooth(s * 0.35f, s * 0.6f, y) * (1.0f - Smooth(s * 0.85f, s, y));
+                return Hex(0x1A0C04, 0.35f * fade * band);
+            });
         out.push_back({left ? "tile_shadow_left" : "tile_shadow_right", shadow.ToBitmap()});
     }
 }
@@ -261,10 +271,12 @@ void PaintTray(SpriteList& out) {
     // The tray's side shadows: dark at the edge of the screen, gone towards the middle.
     for (bool left : {true, false}) {
         Raster side(64, 8);
-        side.Fill(0, 0, 64, 8, [](float, float) { return -1.0f; }, [&](float x, float, float) {
-            const float t = left ? x / 64.0f : 1.0f - x / 64.0f;
-            return Hex(0x1A0D05, 0.55f * (1.0f - t) * (1.0f - t));
-        });
+        side.Fill(
+            0, 0, 64, 8, [](float, float) { return -1.0f; },
+            [&](float x, float, float) {
+                const float t = left ? x / 64.0f : 1.0f - x / 64.0f;
+                return Hex(0x1A0D05, 0.55f * (1.0f - t) * (1.0f - t));
+            });
         out.push_back({left ? "tray_shadow_left" : "tray_shadow_right", side.ToBitmap()});
     }
 }

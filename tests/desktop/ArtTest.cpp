@@ -16,7 +16,8 @@ namespace {
 // Sprite names the game's code asks for by literal, as in SpritesVars::Instance()->Get("coin").
 std::set<std::string> NamesUsedInCode() {
     std::set<std::string> names;
-    const std::regex call(R"re((?:SpritesVars::Instance\(\)->Get|sprites(?:\.|->)Get|GetSprite)\("([^"]+)"\))re");
+    const std::regex call(
+        R"re((?:SpritesVars::Instance\(\)->Get|sprites(?:\.|->)Get|GetSprite)\("([^"]+)"\))re");
     const auto root = std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "game";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
@@ -31,7 +32,7 @@ std::set<std::string> NamesUsedInCode() {
 }
 
 class PaintedArt : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { game::art::PaintAll(resources); }
     engine::Resources resources;
 };
@@ -44,13 +45,15 @@ TEST_F(PaintedArt, EveryNameTheGameUsesIsPainted) {
     const SpritesVars& catalogue = *SpritesVars::Instance();
     for (const auto& name : catalogue.woodySprites) wanted.insert(name);
     for (const auto& name : catalogue.allWoodSprite) wanted.insert(name);
-    for (const std::string* name : {&catalogue.guideHandNormal, &catalogue.guideHandClick, &catalogue.onMusicSprite,
-                                    &catalogue.offMusicSprite, &catalogue.onSoundSprite, &catalogue.offSoundSprite,
-                                    &catalogue.tenMidSprite, &catalogue.eightMidSprite})
+    for (const std::string* name :
+         {&catalogue.guideHandNormal, &catalogue.guideHandClick, &catalogue.onMusicSprite,
+          &catalogue.offMusicSprite, &catalogue.onSoundSprite, &catalogue.offSoundSprite,
+          &catalogue.tenMidSprite, &catalogue.eightMidSprite})
         wanted.insert(*name);
     for (int colorId = 0; colorId < 9; ++colorId) wanted.insert(SpritesVars::BlockSpriteName(colorId));
     SpritesVars::ResetInstance();
-    for (const auto& name : wanted) EXPECT_NE(resources.GetSprite(name), nullptr) << name << " is not painted";
+    for (const auto& name : wanted)
+        EXPECT_NE(resources.GetSprite(name), nullptr) << name << " is not painted";
 }
 
 TEST_F(PaintedArt, EverySpriteIsAWholeVisiblePicture) {
@@ -61,7 +64,8 @@ TEST_F(PaintedArt, EverySpriteIsAWholeVisiblePicture) {
         const engine::Bitmap& b = *sprite->bitmap;
         ASSERT_GT(b.width, 0) << name;
         ASSERT_EQ(b.pixels.size(), size_t(b.width) * size_t(b.height)) << name;
-        const size_t visible = size_t(std::count_if(b.pixels.begin(), b.pixels.end(), [](uint32_t p) { return (p >> 24) > 16; }));
+        const size_t visible = size_t(
+            std::count_if(b.pixels.begin(), b.pixels.end(), [](uint32_t p) { return (p >> 24) > 16; }));
         EXPECT_GT(visible, b.pixels.size() / 20) << name << " is nearly empty";
         // Sliced borders must leave a middle to stretch.
         EXPECT_LT(sprite->borderLeft + sprite->borderRight, float(b.width)) << name;
@@ -84,7 +88,8 @@ TEST_F(PaintedArt, BlockColoursCanBeToldApart) {
     }
     for (size_t i = 0; i < means.size(); ++i)
         for (size_t j = i + 1; j < means.size(); ++j) {
-            const float d = std::hypot(means[i][0] - means[j][0], means[i][1] - means[j][1], means[i][2] - means[j][2]);
+            const float d =
+                std::hypot(means[i][0] - means[j][0], means[i][1] - means[j][1], means[i][2] - means[j][2]);
             EXPECT_GT(d, 24.0f) << "block_" << i << " and block_" << j << " look alike";
         }
 }
@@ -113,9 +118,11 @@ class ArtInGame : public GameFixture {};
 // Every screen, as a player walks through them, finds a painted picture for every name it asks.
 TEST_F(ArtInGame, NoScreenAsksForAPictureThatIsNotPainted) {
     Launch();
-    for (const char* name : {"block_0", "block_8", "board_ten", "board_eight", "dialog_panel", "coin", "curtain"})
+    for (const char* name :
+         {"block_0", "block_8", "board_ten", "board_eight", "dialog_panel", "coin", "curtain"})
         EXPECT_NE(E().resources().GetSprite(name), nullptr) << name;
     Step(1.0f);
     for (const char* scene : {"MainGame", "Game", "Main"}) LoadScene(scene, 2.0f);
-    for (const auto& name : E().resources().MissedSprites()) ADD_FAILURE() << name << " is asked for but not painted";
+    for (const auto& name : E().resources().MissedSprites())
+        ADD_FAILURE() << name << " is asked for but not painted";
 }

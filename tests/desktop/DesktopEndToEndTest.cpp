@@ -24,7 +24,8 @@ using Json = nlohmann::json;
 
 constexpr int WINDOW_WIDTH = 540, WINDOW_HEIGHT = 960;  // half the canvas: one window pixel, two units
 
-const std::filesystem::path REFERENCES = std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "tests/desktop/reference";
+const std::filesystem::path REFERENCES =
+    std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "tests/desktop/reference";
 
 struct Difference {
     double meanError = 1e9;  // per channel, 0..255
@@ -66,7 +67,7 @@ Difference Compare(const std::filesystem::path& a, const std::filesystem::path& 
 }
 
 class DesktopEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!desktoptest::HasProgram("Xvfb") || !desktoptest::HasProgram("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are needed (apt-get install xvfb xdotool)";
@@ -75,15 +76,16 @@ protected:
         x = std::make_unique<XServer>(720, 1280);
         ASSERT_TRUE(x->Running()) << "Xvfb did not start";
         game = std::make_unique<GameProcess>(
-            std::vector<std::string>{TIMBERFIT_BINARY, "--automation", "--data-dir", dataDir.string(), "--seed", "7",
-                                     "--date", "2026-12-23"},
-            std::vector<std::string>{"DISPLAY=" + x->Display(), "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-                                     "TIMBERFIT_OFFLINE=1",
-                                     // Under the leak checker: what the system's D-Bus library keeps is not ours.
-                                     "LSAN_OPTIONS=suppressions=" + (std::filesystem::path(TIMBERFIT_SOURCE_DIR) /
-                                                                     "tests/desktop/lsan.supp").string(),
-                                     "TIMBERFIT_WINDOW_SIZE=" + std::to_string(WINDOW_WIDTH) + "x" +
-                                         std::to_string(WINDOW_HEIGHT)});
+            std::vector<std::string>{TIMBERFIT_BINARY, "--automation", "--data-dir", dataDir.string(),
+                                     "--seed", "7", "--date", "2026-12-23"},
+            std::vector<std::string>{
+                "DISPLAY=" + x->Display(), "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
+                "TIMBERFIT_OFFLINE=1",
+                // Under the leak checker: what the system's D-Bus library keeps is not ours.
+                "LSAN_OPTIONS=suppressions=" +
+                    (std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "tests/desktop/lsan.supp").string(),
+                "TIMBERFIT_WINDOW_SIZE=" + std::to_string(WINDOW_WIDTH) + "x" +
+                    std::to_string(WINDOW_HEIGHT)});
         ASSERT_TRUE(game->Running());
         ASSERT_TRUE(Cmd({{"cmd", "state"}}).value("ok", false)) << "the game did not answer";
         window = x->Output("timeout 20 xdotool search --sync --onlyvisible --name Timberfit");
@@ -121,8 +123,9 @@ protected:
         EXPECT_TRUE(d.problem.empty()) << d.problem;
         EXPECT_LT(d.meanError, 1.5) << name << " differs from its reference (see " << shot << ")";
         EXPECT_LT(d.farPixels, 0.005) << name << " differs from its reference (see " << shot << ")";
-        if (HasFailure()) std::filesystem::copy_file(shot, std::filesystem::temp_directory_path() / (name + "-actual.png"),
-                                                     std::filesystem::copy_options::overwrite_existing);
+        if (HasFailure())
+            std::filesystem::copy_file(shot, std::filesystem::temp_directory_path() / (name + "-actual.png"),
+                                       std::filesystem::copy_options::overwrite_existing);
     }
     // Window pixel of a canvas point (the canvas fills the window exactly).
     std::string WindowPoint(double cx, double cy) const {

@@ -55,9 +55,10 @@ XServer::XServer(int width, int height) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0",
-                                         std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                         "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args = {
+            "Xvfb",      "-displayfd", "3",
+            "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+            "-nolisten", "tcp",        "-noreset"};
         auto argv = Argv(args);
         ::execvp("Xvfb", argv.data());
         ::_exit(127);
@@ -99,7 +100,8 @@ std::string XServer::Output(const std::string& command) const {
     return text;
 }
 
-GameProcess::GameProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+GameProcess::GameProcess(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
     int toChild[2], fromChild[2];
     if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
     pid = ::fork();
@@ -145,7 +147,8 @@ std::optional<std::string> GameProcess::ReadLine(double seconds) {
             buffered.erase(0, newline + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return std::nullopt;
         pollfd p{out, POLLIN, 0};
         if (::poll(&p, 1, int(left)) <= 0) return std::nullopt;

@@ -17,7 +17,7 @@ bool HasProgram(const std::string& name);
 
 // Xvfb on a free display number, stopped with the object.
 class XServer {
-public:
+  public:
     XServer(int width, int height);
     ~XServer();
     XServer(const XServer&) = delete;
@@ -29,14 +29,14 @@ public:
     // Its standard output, trimmed.
     std::string Output(const std::string& command) const;
 
-private:
+  private:
     pid_t pid = -1;
     int display = -1;
 };
 
 // The game binary with the automation protocol on pipes.
 class GameProcess {
-public:
+  public:
     GameProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
@@ -47,7 +47,7 @@ public:
     // Closes its input and waits for it to end; the exit status, or -1.
     int Finish(double seconds = 10.0);
 
-private:
+  private:
     std::optional<std::string> ReadLine(double seconds);
     pid_t pid = -1;
     int in = -1;

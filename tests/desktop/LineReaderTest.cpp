@@ -16,7 +16,9 @@ struct Pipe {
         CloseWriter();
         if (fds[0] >= 0) ::close(fds[0]);
     }
-    void Write(const std::string& text) { ASSERT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size())); }
+    void Write(const std::string& text) {
+        ASSERT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+    }
     void CloseWriter() {
         if (fds[1] >= 0) ::close(fds[1]);
         fds[1] = -1;
@@ -54,7 +56,8 @@ TEST(LineReader, OverlongLineIsCutNotHoarded) {
     app::LineReader reader(pipe.fds[0]);
     std::thread writer([&] {
         const std::string chunk(64 * 1024, 'x');
-        for (size_t sent = 0; sent < app::LineReader::MAX_LINE + chunk.size(); sent += chunk.size()) pipe.Write(chunk);
+        for (size_t sent = 0; sent < app::LineReader::MAX_LINE + chunk.size(); sent += chunk.size())
+            pipe.Write(chunk);
         pipe.Write("\nnext\n");
     });
     const auto first = reader.Next(5000);

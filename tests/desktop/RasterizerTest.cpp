@@ -64,16 +64,28 @@ TEST(Rasterizer, StripesDrawTheSamePixelsAsOnePass) {
         {"upright, nearest texels", Rect(3.3f, 5.6f, 51.2f, 40.1f), nullptr, false},
         {"upright, resampled copy", Rect(10, 10, 50, 50), &resampled, false},
         {"turned", Turned(30, 30, 20, 33), nullptr, false},
-        {"turned and tinted", [] { auto q = Turned(30, 30, 25, -70); q.color = {1, 0.5f, 0.2f, 0.6f}; return q; }(),
+        {"turned and tinted",
+         [] {
+             auto q = Turned(30, 30, 25, -70);
+             q.color = {1, 0.5f, 0.2f, 0.6f};
+             return q;
+         }(),
          nullptr, false},
-        {"flat and turned", [] { auto q = Turned(31, 29, 18, 12); q.color = {0.2f, 0.9f, 0.1f, 0.5f}; return q; }(),
+        {"flat and turned",
+         [] {
+             auto q = Turned(31, 29, 18, 12);
+             q.color = {0.2f, 0.9f, 0.1f, 0.5f};
+             return q;
+         }(),
          nullptr, true},
     };
     for (const Case& c : cases) {
         Canvas whole(64, 64), striped(64, 64);
         auto draw = [&](Canvas& canvas, const ClipRect& clip) {
-            if (c.flat) Rasterizer::DrawFlat(canvas.fb, clip, c.quad);
-            else Rasterizer::DrawTextured(canvas.fb, clip, c.quad, texture, c.scaled);
+            if (c.flat)
+                Rasterizer::DrawFlat(canvas.fb, clip, c.quad);
+            else
+                Rasterizer::DrawTextured(canvas.fb, clip, c.quad, texture, c.scaled);
         };
         draw(whole, {0, 0, 64, 64});
         for (int top = 0; top < 64; top += 7) draw(striped, {0, top, 64, std::min(64, top + 7)});
@@ -88,13 +100,14 @@ TEST(Rasterizer, BlendsPremultipliedAndKeepsInsideTheClip) {
     const Texture texture = Texture::FromBitmap(half);
     Canvas canvas(8, 8);
     Rasterizer::DrawTextured(canvas.fb, {0, 0, 4, 8}, Rect(0, 0, 8, 8), texture, nullptr);
-    EXPECT_NEAR(int(canvas.At(1, 1) & 0xFF), 128, 1);      // half white over black
-    EXPECT_EQ(canvas.At(6, 1), 0xFF000000u);                // outside the clip: untouched
+    EXPECT_NEAR(int(canvas.At(1, 1) & 0xFF), 128, 1);  // half white over black
+    EXPECT_EQ(canvas.At(6, 1), 0xFF000000u);           // outside the clip: untouched
     Rasterizer::DrawFlat(canvas.fb, {0, 0, 8, 8}, Rect(0, 0, 8, 8, {1, 0, 0, 1}));
-    EXPECT_EQ(canvas.At(6, 6), 0xFFFF0000u);                // opaque red covers
+    EXPECT_EQ(canvas.At(6, 6), 0xFFFF0000u);  // opaque red covers
     Canvas tinted(2, 2);
-    Rasterizer::DrawTextured(tinted.fb, {0, 0, 2, 2}, Rect(0, 0, 2, 2, {0, 1, 0, 1}), Texture::FromBitmap(Bitmap(1, 1, 0xFFFFFFFFu)), nullptr);
-    EXPECT_EQ(tinted.At(0, 0), 0xFF00FF00u);                // a white texel takes the tint
+    Rasterizer::DrawTextured(tinted.fb, {0, 0, 2, 2}, Rect(0, 0, 2, 2, {0, 1, 0, 1}),
+                             Texture::FromBitmap(Bitmap(1, 1, 0xFFFFFFFFu)), nullptr);
+    EXPECT_EQ(tinted.At(0, 0), 0xFF00FF00u);  // a white texel takes the tint
 }
 
 TEST(Rasterizer, ResamplingAveragesWithoutDarkFringes) {
@@ -114,7 +127,8 @@ TEST(Rasterizer, ResamplingAveragesWithoutDarkFringes) {
     EXPECT_NEAR(int((p >> 16) & 0xFF), 128, 1);  // premultiplied: all of the alpha is red
     EXPECT_EQ(int((p >> 8) & 0xFF), 0);
     // Growing keeps a flat colour flat.
-    const Texture flat = Texture::FromBitmap(Bitmap(3, 3, Bitmap::Pack(10, 20, 30, 255))).Resampled(0, 0, 3, 3, 17, 9);
+    const Texture flat =
+        Texture::FromBitmap(Bitmap(3, 3, Bitmap::Pack(10, 20, 30, 255))).Resampled(0, 0, 3, 3, 17, 9);
     for (uint32_t q : flat.pixels) EXPECT_EQ(q, 0xFF0A141Eu);
     EXPECT_TRUE(flat.opaque);
 }

@@ -17,7 +17,7 @@ namespace {
 
 // A server on 127.0.0.1 with canned answers by path, some of them late.
 class LocalServer {
-public:
+  public:
     struct Answer {
         int status = 200;
         std::string body;
@@ -31,7 +31,8 @@ public:
                 std::lock_guard<std::mutex> lock(mutex);
                 if (auto it = answers.find(request.path); it != answers.end()) answer = it->second;
             }
-            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
+            const auto until =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
             while (std::chrono::steady_clock::now() < until && !stopping)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             response.status = answer.status;
@@ -39,7 +40,8 @@ public:
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 400 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~LocalServer() {
         stopping = true;
@@ -53,7 +55,7 @@ public:
         answers[path] = std::move(answer);
     }
 
-private:
+  private:
     httplib::Server server;
     std::mutex mutex;
     std::map<std::string, Answer> answers;

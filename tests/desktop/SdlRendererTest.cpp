@@ -22,7 +22,7 @@ namespace {
 // An offscreen window, drawn by our CPU rasteriser or by SDL's own software renderer: the same
 // pixels on every machine.
 class SdlWindowTest : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void Open(int w, int h) {
         engine::sdl::WindowOptions options;
         options.offscreen = true;
@@ -69,7 +69,7 @@ protected:
 
 // A stand-in for a pressable piece: remembers what reached it.
 class Pad : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
-public:
+  public:
     void OnPointerDown(const engine::PointerEvent& e) override {
         ++downs;
         touches = e.touchCount;
@@ -87,12 +87,12 @@ TEST_P(SdlWindowTest, CanvasIsLetterboxedAndQuadsLandWhereTheCanvasSaysWithColou
     auto& r = window->Renderer();
     r.barColor = Color::Hex(0x000000);
     const Color clear = Color::Hex(0x102030);
-    r.Render({Rect({-540, -960}, {0, 960}, Color::Hex(0xFF0000)),
-              Rect({0, 0}, {540, 960}, Color{1, 1, 1, 0.5f})},
-             clear);
-    EXPECT_EQ(PixelAt(20, 200), 0x000000u);     // the bar
-    EXPECT_EQ(PixelAt(120, 300), 0xFF0000u);    // left half of the canvas
-    EXPECT_EQ(PixelAt(280, 300), 0x102030u);    // lower right: the clear colour
+    r.Render(
+        {Rect({-540, -960}, {0, 960}, Color::Hex(0xFF0000)), Rect({0, 0}, {540, 960}, Color{1, 1, 1, 0.5f})},
+        clear);
+    EXPECT_EQ(PixelAt(20, 200), 0x000000u);      // the bar
+    EXPECT_EQ(PixelAt(120, 300), 0xFF0000u);     // left half of the canvas
+    EXPECT_EQ(PixelAt(280, 300), 0x102030u);     // lower right: the clear colour
     const unsigned blended = PixelAt(280, 100);  // upper right: white at half over the clear colour
     EXPECT_NEAR(int(blended >> 16), (0x10 + 255) / 2, 2);
     EXPECT_NEAR(int(blended & 0xFF), (0x30 + 255) / 2, 2);
@@ -106,8 +106,8 @@ TEST_P(SdlWindowTest, TexturedAndTurnedQuadsDrawTheirBitmap) {
     // Turned by 45 degrees about the origin: the corners now point up, down, left and right.
     for (Vec2& c : q.corners) c = {(c.x - c.y) * 0.70710678f, (c.x + c.y) * 0.70710678f};
     window->Renderer().Render({q}, Color::Black());
-    EXPECT_EQ(PixelAt(135, 240), 0x00FF00u);       // the centre
-    EXPECT_EQ(PixelAt(135, 240 - 60), 0x00FF00u);  // up along the diagonal: inside the diamond
+    EXPECT_EQ(PixelAt(135, 240), 0x00FF00u);            // the centre
+    EXPECT_EQ(PixelAt(135, 240 - 60), 0x00FF00u);       // up along the diagonal: inside the diamond
     EXPECT_EQ(PixelAt(135 - 45, 240 - 45), 0x000000u);  // where the unturned corner was: outside
 }
 

@@ -23,10 +23,10 @@ TEST(Viewport, LetterboxesTheCanvasInAnyWindow) {
         int w, h;
         float scale, left, top;
     } cases[] = {
-        {1080, 1920, 1.0f, 0, 0},      // exact
-        {540, 960, 0.5f, 0, 0},        // same shape, smaller
-        {1000, 960, 0.5f, 230, 0},     // wider: bars left and right
-        {540, 1200, 0.5f, 0, 120},     // taller: bars above and below
+        {1080, 1920, 1.0f, 0, 0},           // exact
+        {540, 960, 0.5f, 0, 0},             // same shape, smaller
+        {1000, 960, 0.5f, 230, 0},          // wider: bars left and right
+        {540, 1200, 0.5f, 0, 120},          // taller: bars above and below
         {1920, 1080, 0.5625f, 656.25f, 0},  // landscape monitor
     };
     for (const Case& c : cases) {

@@ -18,9 +18,9 @@ TEST(WindowPlacement, FirstRunFitsAPortraitWindowOnTheScreen) {
         ScreenRect usable;
         int width, height;
     } cases[] = {
-        {{0, 0, 1920, 1080}, 547, 972},   // a landscape monitor: 90% of the height
-        {{0, 0, 720, 1280}, 648, 1152},   // a portrait screen
-        {{0, 0, 400, 1280}, 360, 640},    // narrow: the width decides
+        {{0, 0, 1920, 1080}, 547, 972},      // a landscape monitor: 90% of the height
+        {{0, 0, 720, 1280}, 648, 1152},      // a portrait screen
+        {{0, 0, 400, 1280}, 360, 640},       // narrow: the width decides
         {{1920, 0, 2560, 1440}, 729, 1296},  // a second monitor
     };
     for (const Case& c : cases) {
@@ -47,7 +47,9 @@ TEST(WindowPlacement, RememberedPlacementIsKeptOnlyWhereItCanBeReached) {
         {"hanging off the right edge: pulled in", {1700, 0, 500, 900, false}, {1420, 0, 500, 900, false}},
         {"taller than the screen now: shrunk", {10, 0, 700, 1400, false}, {10, 0, 700, 1080, false}},
         {"on a screen that is gone: fitted anew", {5000, 3000, 500, 900, true}, {686, 54, 547, 972, true}},
-        {"title bar above every screen: fitted anew", {100, -400, 500, 900, false}, {686, 54, 547, 972, false}},
+        {"title bar above every screen: fitted anew",
+         {100, -400, 500, 900, false},
+         {686, 54, 547, 972, false}},
     };
     for (const Case& c : cases) {
         const WindowPlacement p = WindowPlacement::Choose(c.remembered, screens, PORTRAIT);
@@ -73,7 +75,8 @@ TEST(WindowPlacement, DamagedOrHostileFilesReadAsAbsent) {
         R"({"x":0.5,"y":0,"width":500,"height":900})",
     };
     for (const char* text : texts) EXPECT_FALSE(WindowPlacement::FromJson(text).has_value()) << text;
-    const auto good = WindowPlacement::FromJson(R"({"x":-5,"y":7,"width":500,"height":900,"fullscreen":"yes"})");
+    const auto good =
+        WindowPlacement::FromJson(R"({"x":-5,"y":7,"width":500,"height":900,"fullscreen":"yes"})");
     ASSERT_TRUE(good.has_value());
     EXPECT_EQ(good->x, -5);
     EXPECT_FALSE(good->fullscreen);  // a wrongly typed flag is ignored, not the whole record

@@ -25,10 +25,11 @@ struct Tint {
     uint32_t Apply(uint32_t p) const {
         if (white) return p;
         if (uniform) {  // a fade: all four channels by one factor, two at a time
-            return (((p & 0x00FF00FFu) * a >> 8) & 0x00FF00FFu) | ((((p >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u);
+            return (((p & 0x00FF00FFu) * a >> 8) & 0x00FF00FFu) |
+                   ((((p >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u);
         }
-        return (((p >> 24) * a >> 8) << 24) | ((((p >> 16) & 255) * r >> 8) << 16) | ((((p >> 8) & 255) * g >> 8) << 8) |
-               ((p & 255) * b >> 8);
+        return (((p >> 24) * a >> 8) << 24) | ((((p >> 16) & 255) * r >> 8) << 16) |
+               ((((p >> 8) & 255) * g >> 8) << 8) | ((p & 255) * b >> 8);
     }
 };
 
@@ -78,8 +79,10 @@ bool Span(float s0, float ds, float t0, float dt, int& x0, int& x1) {
 }
 
 ClipRect Bounds(const PixelQuad& q, const ClipRect& clip) {
-    const float minX = std::min({q.x[0], q.x[1], q.x[2], q.x[3]}), maxX = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
-    const float minY = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), maxY = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+    const float minX = std::min({q.x[0], q.x[1], q.x[2], q.x[3]}),
+                maxX = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+    const float minY = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}),
+                maxY = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
     return {std::max(clip.x0, int(std::floor(minX))), std::max(clip.y0, int(std::floor(minY))),
             std::min(clip.x1, int(std::ceil(maxX))), std::min(clip.y1, int(std::ceil(maxY)))};
 }
@@ -196,7 +199,8 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             }
             const uint32_t ia = byte(a);
             out.pixels[size_t(y) * size_t(out.width) + size_t(x)] =
-                (ia << 24) | (std::min(byte(r), ia) << 16) | (std::min(byte(g), ia) << 8) | std::min(byte(b), ia);
+                (ia << 24) | (std::min(byte(r), ia) << 16) | (std::min(byte(g), ia) << 8) |
+                std::min(byte(b), ia);
         }
         // Source rows the next output rows no longer reach.
         int lowest = height;
@@ -228,7 +232,8 @@ bool Rasterizer::Upright(const PixelQuad& q, int& x0, int& y0, int& x1, int& y1)
 
 void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q) {
     const Tint tint(q.color);
-    const uint32_t pixel = (std::min(255u, tint.a * 255 / 256) << 24) | (std::min(255u, tint.r * 255 / 256) << 16) |
+    const uint32_t pixel = (std::min(255u, tint.a * 255 / 256) << 24) |
+                           (std::min(255u, tint.r * 255 / 256) << 16) |
                            (std::min(255u, tint.g * 255 / 256) << 8) | std::min(255u, tint.b * 255 / 256);
     if ((pixel >> 24) == 0) return;
     int x0, y0, x1, y1;
@@ -244,8 +249,8 @@ void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad
     });
 }
 
-void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, const Texture& texture,
-                              const Texture* scaled) {
+void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q,
+                              const Texture& texture, const Texture* scaled) {
     if (texture.width <= 0 || texture.height <= 0) return;
     const Tint tint(q.color);
     if (tint.a == 0) return;
@@ -258,7 +263,8 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
             const bool copy = scaled->opaque && tint.white;
             for (int y = cy0; y < cy1; ++y) {
                 uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
-                const uint32_t* src = scaled->pixels.data() + size_t(y - y0) * size_t(scaled->width) + size_t(cx0 - x0);
+                const uint32_t* src =
+                    scaled->pixels.data() + size_t(y - y0) * size_t(scaled->width) + size_t(cx0 - x0);
                 if (copy) {
                     std::memcpy(row + cx0, src, size_t(cx1 - cx0) * 4);
                     continue;
@@ -280,7 +286,8 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
         }
         for (int y = cy0; y < cy1; ++y) {
             const float v = sv0 + (float(y) + 0.5f - qy0) / qh * (sv1 - sv0);
-            const uint32_t* src = texture.pixels.data() + size_t(std::clamp(int(v), 0, texture.height - 1)) * size_t(texture.width);
+            const uint32_t* src = texture.pixels.data() +
+                                  size_t(std::clamp(int(v), 0, texture.height - 1)) * size_t(texture.width);
             uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
             for (int x = cx0; x < cx1; ++x) {
                 if (const uint32_t p = src[columns[size_t(x - cx0)]]) Over(row[x], tint.Apply(p));

@@ -45,15 +45,15 @@ struct PixelQuad {
 };
 
 class Rasterizer {
-public:
+  public:
     // Fills the clip with one colour (opaque).
     static void Fill(Framebuffer& fb, const ClipRect& clip, uint32_t argb);
     // A flat-coloured quad (no texture).
     static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad);
     // A textured quad. `scaled`, when given, is the texture already resampled to the quad's
     // whole-pixel size (upright quads only): it is copied one to one.
-    static void DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad, const Texture& texture,
-                             const Texture* scaled);
+    static void DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad,
+                             const Texture& texture, const Texture* scaled);
     // Whether a quad is an upright rectangle, and its whole-pixel destination.
     static bool Upright(const PixelQuad& quad, int& x0, int& y0, int& x1, int& y1);
 };

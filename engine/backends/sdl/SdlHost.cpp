@@ -54,7 +54,9 @@ bool SdlHost::OpenURL(const std::string& url) {
     return true;
 }
 
-void SdlHost::SetClipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+void SdlHost::SetClipboard(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
+}
 
 void SdlHost::ShowToast(const std::string& text) {
     label.text = text;

@@ -12,7 +12,7 @@
 namespace engine::sdl {
 
 class SdlHost : public IHost {
-public:
+  public:
     SdlHost();
     bool OpenURL(const std::string& url) override;
     void SetClipboard(const std::string& text) override;
@@ -24,7 +24,7 @@ public:
     void DrawOverlay(std::vector<DrawQuad>& out, double seconds);
     static constexpr double TOAST_SECONDS = 2.5;
 
-private:
+  private:
     Text label;
     std::shared_ptr<Bitmap> panel;
     double shownAt = -1.0;

@@ -16,7 +16,7 @@
 namespace engine::sdl {
 
 class SdlHttp : public IHttp {
-public:
+  public:
     SdlHttp();
     ~SdlHttp() override;
     SdlHttp(const SdlHttp&) = delete;
@@ -30,7 +30,7 @@ public:
 
     struct Request;
 
-private:
+  private:
     void Worker();
 
     mutable std::mutex mutex;

@@ -15,7 +15,9 @@ namespace {
 // Drawn frames a texture may go unused before it is released.
 constexpr long TEXTURE_IDLE_FRAMES = 180;
 
-uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 uint64_t HashPixels(const Bitmap& bitmap) {
     uint64_t h = 1469598103934665603ull ^ (uint64_t(bitmap.width) << 32) ^ uint64_t(bitmap.height);
@@ -50,7 +52,8 @@ std::vector<uint32_t> BleedEdges(const Bitmap& bitmap) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Window* window_, SDL_Renderer* renderer_) : WindowRenderer(window_), renderer(renderer_) {
+SdlRenderer::SdlRenderer(SDL_Window* window_, SDL_Renderer* renderer_)
+    : WindowRenderer(window_), renderer(renderer_) {
     RefreshViewport();
 }
 
@@ -125,7 +128,8 @@ void SdlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
                 SDL_RenderFillRectF(renderer, &dst);
                 continue;
             }
-            const int sx = int(std::lround(q.uvMin.x * float(texWidth))), sy = int(std::lround(q.uvMin.y * float(texHeight)));
+            const int sx = int(std::lround(q.uvMin.x * float(texWidth))),
+                      sy = int(std::lround(q.uvMin.y * float(texHeight)));
             const SDL_Rect src{sx, sy, std::max(1, int(std::lround(q.uvMax.x * float(texWidth))) - sx),
                                std::max(1, int(std::lround(q.uvMax.y * float(texHeight))) - sy)};
             SDL_SetTextureBlendMode(texture, mode);
@@ -140,8 +144,8 @@ void SdlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
             batchBlend = blend;
         }
         // Corners bottom-left, bottom-right, top-right, top-left; v grows downwards.
-        const SDL_FPoint uv[4] = {{q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y},
-                                  {q.uvMin.x, q.uvMin.y}};
+        const SDL_FPoint uv[4] = {
+            {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMin.x, q.uvMin.y}};
         const int base = int(batchVertices.size());
         for (int i = 0; i < 4; ++i) {
             const SDL_FPoint p{originX + c[i].x * scale, originY - c[i].y * scale};
@@ -163,14 +167,15 @@ void SdlRenderer::FlushBatch(SDL_Texture* texture, bool blend) {
     } else {
         SDL_SetRenderDrawBlendMode(renderer, mode);
     }
-    SDL_RenderGeometry(renderer, texture, batchVertices.data(), int(batchVertices.size()), batchIndices.data(),
-                       int(batchIndices.size()));
+    SDL_RenderGeometry(renderer, texture, batchVertices.data(), int(batchVertices.size()),
+                       batchIndices.data(), int(batchIndices.size()));
     batchVertices.clear();
     batchIndices.clear();
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::TextureFor(const Bitmap& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
         return nullptr;
     auto [it, created] = textures.try_emplace(&bitmap);
     CachedTexture& entry = it->second;
@@ -189,14 +194,15 @@ void SdlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
         entry.texture = nullptr;
     }
     if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bitmap.width,
-                                          bitmap.height);
+        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          bitmap.width, bitmap.height);
         if (!entry.texture) {
             log::Error(std::string("texture: ") + SDL_GetError());
             return;
         }
     }
-    entry.opaque = std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
+    entry.opaque =
+        std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
     const std::vector<uint32_t> pixels = entry.opaque ? bitmap.pixels : BleedEdges(bitmap);
     SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), bitmap.width * 4);
     entry.version = bitmap.version;
@@ -222,7 +228,8 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     DrawFrame(LastFrame(), LastClear());
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, viewport.pixelWidth, viewport.pixelHeight, 24,
                                                        SDL_PIXELFORMAT_RGB24);
-    bool ok = shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
+    bool ok = shot &&
+              SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
     SDL_RenderPresent(renderer);
     if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) log::Error(std::string("screenshot: ") + SDL_GetError());

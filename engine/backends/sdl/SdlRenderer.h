@@ -15,7 +15,7 @@
 namespace engine::sdl {
 
 class SdlRenderer : public WindowRenderer {
-public:
+  public:
     SdlRenderer(SDL_Window* window, SDL_Renderer* renderer);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -27,11 +27,11 @@ public:
     size_t CachedTextures() const override { return textures.size(); }
     const char* Name() const override;
 
-protected:
+  protected:
     void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) override;
     void OutputSize(int& w, int& h) const override { SDL_GetRendererOutputSize(renderer, &w, &h); }
 
-private:
+  private:
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         uint32_t version = 0;

@@ -23,7 +23,8 @@ std::vector<ScreenRect> UsableDisplays() {
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
     }
     return displays;
 }
@@ -32,7 +33,8 @@ std::vector<ScreenRect> UsableDisplays() {
 // without a GPU): then our own rasteriser is several times cheaper for the same pictures.
 bool IsSoftwareGl(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
     using GetString = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (!getString) return false;
@@ -104,8 +106,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
     self->windowed = placement;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (placement.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    self->window = SDL_CreateWindow(options.title.c_str(), placement.x, placement.y, placement.width, placement.height,
-                                    flags);
+    self->window = SDL_CreateWindow(options.title.c_str(), placement.x, placement.y, placement.width,
+                                    placement.height, flags);
     if (!self->window) {
         error = SDL_GetError();
         return nullptr;
@@ -121,7 +123,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
             SDL_RendererInfo info;
             // SDL's own software renderer is the slow way to the same pixels: ours is used instead,
             // unless asked for by name.
-            const bool gpu = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) && !IsSoftwareGl(r);
+            const bool gpu = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+                             !IsSoftwareGl(r);
             if (choice == "sdl" || gpu) {
                 self->sdlRenderer = r;
                 self->renderer = std::make_unique<SdlRenderer>(self->window, r);
@@ -147,7 +150,9 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-const char* SdlWindow::RendererName() const { return renderer->Name(); }
+const char* SdlWindow::RendererName() const {
+    return renderer->Name();
+}
 
 bool SdlWindow::PumpEvents(Engine& engine) {
     SDL_Event event;
@@ -168,7 +173,9 @@ void SdlWindow::ReportScreen(Engine& engine) {
         engine.SetScreen({view.pixelWidth, view.pixelHeight, dpi});
 }
 
-void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+void SdlWindow::WaitForEvent(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
 
 bool SdlWindow::IsFullscreen() const {
     return (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
@@ -182,7 +189,8 @@ void SdlWindow::ToggleFullscreen() {
 
 void SdlWindow::RememberWindowedPlacement() {
     const Uint32 flags = SDL_GetWindowFlags(window);
-    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    if (flags &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
         return;
     SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
     SDL_GetWindowSize(window, &windowed.width, &windowed.height);
@@ -221,7 +229,8 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
             HandleKey(event.key);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || fingersDown > 0)
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                fingersDown > 0)
                 break;
             renderer->RefreshViewport();
             mouseDown = true;
@@ -232,7 +241,9 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
             input.Push(PointerPhase::Move, CanvasPoint(float(event.motion.x), float(event.motion.y)), 1);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown)
+                break;
             mouseDown = false;
             input.Push(PointerPhase::Up, CanvasPoint(float(event.button.x), float(event.button.y)), 1);
             break;

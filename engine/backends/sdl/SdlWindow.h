@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/backends/sdl/SdlHost.h"
-#include "engine/backends/sdl/WindowRenderer.h"
 #include "engine/backends/sdl/WindowPlacement.h"
+#include "engine/backends/sdl/WindowRenderer.h"
 
 namespace engine {
 class Engine;
@@ -36,7 +36,7 @@ struct WindowOptions {
 };
 
 class SdlWindow {
-public:
+  public:
     // Initialises SDL video and opens the window; nullptr with the reason in `error`.
     static std::unique_ptr<SdlWindow> Create(const WindowOptions& options, std::string& error);
     ~SdlWindow();
@@ -62,7 +62,7 @@ public:
     // The developer key F3 (the frame-rate overlay); set by the app.
     std::function<void()> onDeveloperKey;
 
-private:
+  private:
     SdlWindow() = default;
     void HandleEvent(Engine& engine, const SDL_Event& event);
     void HandleWindowEvent(Engine& engine, const SDL_WindowEvent& event);

@@ -37,7 +37,8 @@ uint64_t HashPixels(const Bitmap& bitmap) {
 
 // Drawn straight into the surface when its pixels are laid out as 0xAARRGGBB words.
 bool NativeLayout(const SDL_Surface* s) {
-    return s && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+    return s &&
+           (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ bool NativeLayout(const SDL_Surface* s) {
 SoftwareRenderer::SoftwareRenderer(SDL_Window* window_) : WindowRenderer(window_) {
     bands = int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, unsigned(MAX_BANDS)));
     // TIMBERFIT_RENDER_THREADS fixes the count (benchmarks compare one thread with several).
-    if (const char* forced = std::getenv("TIMBERFIT_RENDER_THREADS")) bands = std::clamp(std::atoi(forced), 1, 16);
+    if (const char* forced = std::getenv("TIMBERFIT_RENDER_THREADS"))
+        bands = std::clamp(std::atoi(forced), 1, 16);
     for (int band = 1; band < bands; ++band) workers.emplace_back([this, band] { Worker(band); });
     RefreshViewport();
 }
@@ -86,7 +88,8 @@ Framebuffer SoftwareRenderer::Target() {
 }
 
 const Texture* SoftwareRenderer::TextureFor(const Bitmap& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
         return nullptr;
     auto [it, created] = textures.try_emplace(&bitmap);
     CachedTexture& entry = it->second;
@@ -103,7 +106,8 @@ const Texture* SoftwareRenderer::TextureFor(const Bitmap& bitmap) {
     return &entry.texture;
 }
 
-const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad& pixels, const Texture& texture) {
+const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad& pixels,
+                                           const Texture& texture) {
     int x0, y0, x1, y1;
     if (!Rasterizer::Upright(pixels, x0, y0, x1, y1) || x1 <= x0 || y1 <= y0) return nullptr;
     const int sx = int(std::lround(quad.uvMin.x * float(texture.width)));
@@ -132,7 +136,8 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     while (scaledBytes + bytes > SCALED_BUDGET_BYTES) {
         auto oldest = scaled.end();
         for (auto it = scaled.begin(); it != scaled.end(); ++it) {
-            if (it->second.lastUsed <= DrawnCount() && (oldest == scaled.end() || it->second.lastUsed < oldest->second.lastUsed))
+            if (it->second.lastUsed <= DrawnCount() &&
+                (oldest == scaled.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         }
         if (oldest == scaled.end()) return nullptr;
@@ -152,7 +157,8 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
     float cx, cy, cw, ch;
     viewport.CanvasRect(cx, cy, cw, ch);
     canvasClip = {std::max(0, int(std::floor(cx))), std::max(0, int(std::floor(cy))),
-                  std::min(target.width, int(std::ceil(cx + cw))), std::min(target.height, int(std::ceil(cy + ch)))};
+                  std::min(target.width, int(std::ceil(cx + cw))),
+                  std::min(target.height, int(std::ceil(cy + ch)))};
     const float scale = viewport.Scale();
     const float originX = float(viewport.pixelWidth) * 0.5f, originY = float(viewport.pixelHeight) * 0.5f;
     jobs.clear();
@@ -189,9 +195,10 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
     // A screen background that covers the canvas opaquely makes clearing it first wasted work.
     coveredByFirst = false;
     int x0, y0, x1, y1;
-    if (!jobs.empty() && jobs[0].scaled && jobs[0].scaled->opaque && Rasterizer::Upright(jobs[0].quad, x0, y0, x1, y1) &&
-        jobs[0].quad.color == Color::White())
-        coveredByFirst = x0 <= canvasClip.x0 && y0 <= canvasClip.y0 && x1 >= canvasClip.x1 && y1 >= canvasClip.y1;
+    if (!jobs.empty() && jobs[0].scaled && jobs[0].scaled->opaque &&
+        Rasterizer::Upright(jobs[0].quad, x0, y0, x1, y1) && jobs[0].quad.color == Color::White())
+        coveredByFirst =
+            x0 <= canvasClip.x0 && y0 <= canvasClip.y0 && x1 >= canvasClip.x1 && y1 >= canvasClip.y1;
 }
 
 void SoftwareRenderer::DrawBand(int band) {
@@ -210,7 +217,8 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
     uint64_t& shown = stripeHashes[size_t(top / STRIPE_ROWS)];
     if (!redrawAll && shown == h) return;
     shown = h;
-    const ClipRect clip{canvasClip.x0, std::max(top, canvasClip.y0), canvasClip.x1, std::min(bottom, canvasClip.y1)};
+    const ClipRect clip{canvasClip.x0, std::max(top, canvasClip.y0), canvasClip.x1,
+                        std::min(bottom, canvasClip.y1)};
     // The bars: only what lies outside the canvas.
     Rasterizer::Fill(target, {0, top, target.width, std::min(bottom, canvasClip.y0)}, barPixel);
     Rasterizer::Fill(target, {0, std::max(top, canvasClip.y1), target.width, bottom}, barPixel);
@@ -220,8 +228,10 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
     if (!coveredByFirst) Rasterizer::Fill(target, clip, clearPixel);
     for (const Job& job : jobs) {
         if (job.bottom <= top || job.top >= bottom) continue;
-        if (job.texture) Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled);
-        else Rasterizer::DrawFlat(target, clip, job.quad);
+        if (job.texture)
+            Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled);
+        else
+            Rasterizer::DrawFlat(target, clip, job.quad);
     }
 }
 
@@ -271,8 +281,10 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
 void SoftwareRenderer::EvictUnused() {
     if (DrawnCount() % 60 != 0) return;
     for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) it = textures.erase(it);
-        else ++it;
+        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount())
+            it = textures.erase(it);
+        else
+            ++it;
     }
     for (auto it = scaled.begin(); it != scaled.end();) {
         if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) {

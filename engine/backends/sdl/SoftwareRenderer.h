@@ -22,7 +22,7 @@
 namespace engine::sdl {
 
 class SoftwareRenderer : public WindowRenderer {
-public:
+  public:
     explicit SoftwareRenderer(SDL_Window* window);
     ~SoftwareRenderer() override;
     SoftwareRenderer(const SoftwareRenderer&) = delete;
@@ -35,11 +35,11 @@ public:
     size_t TextureBytes() const override;
     const char* Name() const override { return "cpu"; }
 
-protected:
+  protected:
     void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) override;
     void OutputSize(int& w, int& h) const override;
 
-private:
+  private:
     struct CachedTexture {
         Texture texture;
         uint32_t version = 0;
@@ -56,7 +56,7 @@ private:
         PixelQuad quad;
         const Texture* texture = nullptr;  // null: flat colour
         const Texture* scaled = nullptr;
-        uint64_t hash = 0;  // what it draws, for telling whether a stripe changed
+        uint64_t hash = 0;        // what it draws, for telling whether a stripe changed
         int top = 0, bottom = 0;  // the rows it may touch
     };
 

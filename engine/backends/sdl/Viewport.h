@@ -9,7 +9,7 @@ namespace engine::sdl {
 struct Viewport {
     float canvasWidth = 1080.0f;
     float canvasHeight = 1920.0f;
-    int pixelWidth = 1080;   // drawable size in pixels (HiDPI: larger than the window in points)
+    int pixelWidth = 1080;  // drawable size in pixels (HiDPI: larger than the window in points)
     int pixelHeight = 1920;
     float pointsToPixels = 1.0f;  // drawable pixels per window point
 

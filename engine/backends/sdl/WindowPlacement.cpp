@@ -31,14 +31,16 @@ std::optional<int> IntField(const nlohmann::json& j, const char* key) {
 }  // namespace
 
 std::string WindowPlacement::ToJson() const {
-    return nlohmann::json{{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"fullscreen", fullscreen}}
+    return nlohmann::json{
+        {"x", x}, {"y", y}, {"width", width}, {"height", height}, {"fullscreen", fullscreen}}
         .dump();
 }
 
 std::optional<WindowPlacement> WindowPlacement::FromJson(const std::string& text) {
     const auto j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object()) return std::nullopt;
-    const auto x = IntField(j, "x"), y = IntField(j, "y"), w = IntField(j, "width"), h = IntField(j, "height");
+    const auto x = IntField(j, "x"), y = IntField(j, "y"), w = IntField(j, "width"),
+               h = IntField(j, "height");
     if (!x || !y || !w || !h || *w < MIN_WIDTH || *h < MIN_HEIGHT) return std::nullopt;
     WindowPlacement p{*x, *y, *w, *h, false};
     if (auto it = j.find("fullscreen"); it != j.end() && it->is_boolean()) p.fullscreen = it->get<bool>();
@@ -50,7 +52,9 @@ std::optional<WindowPlacement> WindowPlacement::Load(const std::filesystem::path
     return text ? FromJson(*text) : std::nullopt;
 }
 
-bool WindowPlacement::Save(const std::filesystem::path& file) const { return files::AtomicWriteFile(file, ToJson()); }
+bool WindowPlacement::Save(const std::filesystem::path& file) const {
+    return files::AtomicWriteFile(file, ToJson());
+}
 
 WindowPlacement WindowPlacement::Fit(const ScreenRect& usable, float aspect) {
     if (aspect <= 0) aspect = 9.0f / 16.0f;

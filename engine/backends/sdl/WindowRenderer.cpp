@@ -27,13 +27,15 @@ void WindowRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
     RefreshViewport();
     frame.assign(quads.begin(), quads.end());
     if (overlay) overlay(frame);
-    if (viewport.pixelWidth != lastPixelWidth || viewport.pixelHeight != lastPixelHeight || !(clear == lastClear))
+    if (viewport.pixelWidth != lastPixelWidth || viewport.pixelHeight != lastPixelHeight ||
+        !(clear == lastClear))
         dirty = redrawAll = true;
     if (!dirty && !refine && SameAsLastFrame(frame)) return;
     refine = false;
     const auto start = std::chrono::steady_clock::now();
     DrawAndPresent(frame, clear);
-    lastDrawMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    lastDrawMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     worstDrawMilliseconds = std::max(worstDrawMilliseconds, lastDrawMilliseconds);
     dirty = redrawAll = false;
     lastClear = clear;

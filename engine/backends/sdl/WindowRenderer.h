@@ -14,7 +14,7 @@
 namespace engine::sdl {
 
 class WindowRenderer : public IRenderer {
-public:
+  public:
     explicit WindowRenderer(SDL_Window* window_) : window(window_) {}
 
     void Render(const std::vector<DrawQuad>& quads, Color clear) final;
@@ -42,7 +42,7 @@ public:
     double LastDrawMilliseconds() const { return lastDrawMilliseconds; }
     double TakeWorstDrawMilliseconds();
 
-protected:
+  protected:
     // Draws and presents one frame; `frame` holds the quads and the overlay.
     virtual void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) = 0;
     // Drawable size in pixels.
@@ -60,7 +60,7 @@ protected:
     SDL_Window* window;
     Viewport viewport;
 
-private:
+  private:
     struct QuadKey {
         const Bitmap* bitmap;
         uint32_t version;
