@@ -322,11 +322,12 @@ bool GreedyBot::MakeMove(MainGameController& game) {
         return true;
     }
     WoodyWidget* piece = pieces[size_t(move->piece)];
+    const int pieceId = piece->id;  // the piece is destroyed once it has landed
     const auto* cell = game.WoodAt(move->row, move->column);
     if (!cell) return Fail("no cell at the chosen move");
     DragPieceTo(driver, *piece, AutomationDriver::RectCentre(*cell->node), true);
     Frames(LANDING_FRAMES);
-    const auto outcome = model.Place(WidgetData::Instance()->allWidgetConfig[size_t(piece->id - 1)], move->row,
+    const auto outcome = model.Place(WidgetData::Instance()->allWidgetConfig[size_t(pieceId - 1)], move->row,
                                      move->column);
     expectedScore += outcome.points;
     ++moves;

@@ -109,9 +109,13 @@ TEST_F(PieceInputTest, TwoFingersLockThePieceUntilTheNextOneFingerPress) {
     EXPECT_TRUE(Game().allBlock.empty());
     EXPECT_EQ(Game().LiveWidgets().size(), 3u);
 
+    // The next one-finger press clears the lock (checked before the piece lands and is destroyed).
+    Cmd({{"cmd", "pointer"}, {"phase", "down"}, {"x", press.x}, {"y", press.y}});
+    EXPECT_FALSE(piece->lockDrag);
+    Cmd({{"cmd", "pointer"}, {"phase", "up"}, {"x", press.x}, {"y", press.y}});
+    Step(0.3f);
     DragPiece(1, target);
     Step(0.3f);
-    EXPECT_FALSE(piece->lockDrag);
     EXPECT_EQ(Game().WoodAt(0, 0)->type, WoodType::Full);
 }
 
