@@ -45,7 +45,7 @@ public:
 
     // What drawing and hit testing make of this component, set by the UI classes, so a frame
     // needs no type test per component.
-    enum class DrawRole : uint8_t { None, Group, Image, RawImage, Text };
+    enum class DrawRole : uint8_t { None, Group, Image, RawImage, Text, Button };
     DrawRole GetDrawRole() const { return drawRole; }
     bool IsGraphic() const { return isGraphic; }
 

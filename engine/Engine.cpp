@@ -386,9 +386,13 @@ void EmitRect(std::vector<DrawQuad>& out, const Affine& m, Vec2 min, Vec2 max, V
     q.color = color;
 }
 
-void EmitImage(std::vector<DrawQuad>& out, const Image& image, const Node& node, const Affine& m, float alpha) {
+void EmitImage(std::vector<DrawQuad>& out, const Image& image, const Node& node, const Affine& m, float alpha,
+               float shade) {
     Color color = image.color;
     color.a *= alpha;
+    color.r *= shade;
+    color.g *= shade;
+    color.b *= shade;
     if (color.a <= 0.001f) return;
     const Vec2 size = node.Size();
     Vec2 min = size * node.pivot * -1.0f;
@@ -433,22 +437,32 @@ void EmitImage(std::vector<DrawQuad>& out, const Image& image, const Node& node,
     }
 }
 
-void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix, float parentAlpha) {
+void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix, float parentAlpha,
+              float parentShade = 1.0f) {
     if (!node.ActiveInHierarchy() || node.IsDestroyPending()) return;
     const Affine m = parentMatrix * node.LocalMatrix();
     float alpha = parentAlpha;
+    float shade = parentShade;
     for (const auto& c : node.Components()) {
-        if (c->GetDrawRole() == Component::DrawRole::Group && c->IsEnabled()) alpha *= static_cast<CanvasGroup*>(c.get())->alpha;
+        if (!c->IsEnabled()) continue;
+        if (c->GetDrawRole() == Component::DrawRole::Group) alpha *= static_cast<CanvasGroup*>(c.get())->alpha;
+        // Only the button's own flag: a group that blocks input during a transition must not grey it.
+        if (c->GetDrawRole() == Component::DrawRole::Button && !static_cast<Button*>(c.get())->interactable)
+            shade *= Button::DISABLED_SHADE;
     }
     if (alpha <= 0.001f) return;
     for (const auto& c : node.Components()) {
-        if (!c->IsEnabled() || c->GetDrawRole() == Component::DrawRole::None) continue;
+        if (!c->IsEnabled() || c->GetDrawRole() == Component::DrawRole::None ||
+            c->GetDrawRole() == Component::DrawRole::Button) continue;
         if (c->GetDrawRole() == Component::DrawRole::Image) {
-            EmitImage(out, *static_cast<Image*>(c.get()), node, m, alpha);
+            EmitImage(out, *static_cast<Image*>(c.get()), node, m, alpha, shade);
         } else if (c->GetDrawRole() == Component::DrawRole::RawImage) {
             auto* raw = static_cast<RawImage*>(c.get());
             Color color = raw->color;
             color.a *= alpha;
+            color.r *= shade;
+            color.g *= shade;
+            color.b *= shade;
             const Vec2 min = node.RectMin();
             EmitRect(out, m, min, min + node.Size(), raw->uvMin, raw->uvMax, raw->texture.get(), color);
         } else if (c->GetDrawRole() == Component::DrawRole::Text) {
@@ -456,7 +470,7 @@ void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix
             if (text->text.empty()) continue;
             const Vec2 size = node.Size();
             if (!text::Rasterize(*text, size)) continue;
-            Color tint{1, 1, 1, text->color.a * alpha};
+            Color tint{shade, shade, shade, text->color.a * alpha};
             const Vec2 min = node.RectMin();
             // The cache may be larger than the rect (outlines, overflow); centre it on the rect.
             const Vec2 cacheSize{float(text->cache->width), float(text->cache->height)};
@@ -465,7 +479,7 @@ void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix
                      text->cache.get(), tint);
         }
     }
-    for (const auto& child : node.Children()) DrawNode(out, *child, m, alpha);
+    for (const auto& child : node.Children()) DrawNode(out, *child, m, alpha, shade);
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ private:
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler,
                public IPointerClickHandler {
 public:
+    // A button that is not interactable draws its node and children this much darker, so it
+    // reads as disabled without each screen painting its own disabled state.
+    static constexpr float DISABLED_SHADE = 0.55f;
+    Button() { drawRole = DrawRole::Button; }
     Listeners onClick;
     bool interactable = true;
     // The graphic darkened while pressed (the node's own image when null).

@@ -86,8 +86,9 @@ void BuildShopDialog(engine::Node& root) {
     dialog->videoButton = video;
     dialog->videoIcon =
         k::AddImage(video->node, "videoIcon", {-110, 4}, {90, 90}, sprites.Get("icon_video"), k::TEXT_CREAM)->node;
+    // The spinner takes the video icon's place on the button while no video is ready.
     engine::Image* spinner =
-        k::AddImage(row, "videoLoading", {-200, -110}, {80, 80}, sprites.Get("icon_loading"), k::TEXT_BROWN);
+        k::AddImage(video->node, "videoLoading", {-110, 4}, {80, 80}, sprites.Get("icon_loading"), k::TEXT_CREAM);
     spinner->node->AddComponent<RotateAnimation>();
     dialog->videoLoading = spinner->node;
     dialog->adItem = row;

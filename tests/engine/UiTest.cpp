@@ -97,6 +97,39 @@ TEST_F(EngineUi, CanvasGroupAlphaMultipliesDownTheTree) {
     EXPECT_TRUE(quads.empty());
 }
 
+// A button that refuses input must look it, children included; a group that only blocks input
+// (as dialogs do while they slide) must not change how it looks.
+TEST_F(EngineUi, ANonInteractableButtonDrawsDarkerWithItsChildren) {
+    struct Case {
+        bool interactable, groupBlocks;
+        float shade;
+    };
+    const Case cases[] = {{true, false, 1.0f}, {false, false, engine::Button::DISABLED_SHADE},
+                          {true, true, 1.0f}, {false, true, engine::Button::DISABLED_SHADE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.interactable) + "/" + std::to_string(c.groupBlocks));
+        Node* canvas = Root("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        canvas->AddComponent<engine::CanvasGroup>()->interactable = !c.groupBlocks;
+        Node* buttonNode = canvas->AddChild("button");
+        auto* face = buttonNode->AddComponent<engine::Image>();
+        face->color = {0.2f, 0.8f, 0.4f, 1.0f};
+        buttonNode->AddComponent<engine::Button>()->interactable = c.interactable;
+        auto* icon = buttonNode->AddChild("icon")->AddComponent<engine::Image>();
+        icon->color = {1.0f, 1.0f, 1.0f, 0.5f};
+        canvas->AddChild("beside")->AddComponent<engine::Image>();
+        std::vector<engine::DrawQuad> quads;
+        E().BuildDrawList(quads);
+        ASSERT_EQ(quads.size(), 3u);
+        EXPECT_NEAR(quads[0].color.g, 0.8f * c.shade, 1e-5);
+        EXPECT_NEAR(quads[0].color.a, 1.0f, 1e-5);
+        EXPECT_NEAR(quads[1].color.r, c.shade, 1e-5);
+        EXPECT_NEAR(quads[1].color.a, 0.5f, 1e-5);
+        EXPECT_NEAR(quads[2].color.r, 1.0f, 1e-5);  // a sibling is not touched
+        E().DestroyImmediate(canvas);
+    }
+}
+
 TEST(EngineRandom, SeededDrawsRepeatAndRespectTheirRanges) {
     engine::Random a, b;
     a.Seed(5);
