@@ -152,6 +152,8 @@ constexpr int WORKERS = 8;
 constexpr int RUNS_PER_WORKER = 26;
 constexpr int MOVES = 8;
 constexpr int COMMANDS = 3 + 4 * MOVES;
+// Generous, so a slow build (sanitizers, a loaded machine) still reaches the chosen answer before the kill.
+constexpr int ANSWER_WAIT_MS = 30000;
 
 std::string Line(const Json& j) { return j.dump() + "\n"; }
 
@@ -195,7 +197,7 @@ WorkerResult Worker(int worker) {
         game.Send(script);
         // Killed after a random number of answers and a moment more, so the kill falls anywhere in
         // the run, in the middle of a command as often as not, however fast the machine is.
-        game.WaitForAnswers(std::uniform_int_distribution<int>(0, COMMANDS)(rng), 5000);
+        game.WaitForAnswers(std::uniform_int_distribution<int>(0, COMMANDS)(rng), ANSWER_WAIT_MS);
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
         game.Kill();
         const std::vector<Json> answers = game.Answers();
