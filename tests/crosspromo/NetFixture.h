@@ -40,7 +40,8 @@ class NetFixture : public ::testing::Test {
     Norvale::MoregameItemUi* CreateTile();
 
     // Runs frames (1/60 s of game time each) until done() holds or `seconds` of wall time pass.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 5.0);
+    // Generous: it returns as soon as done holds, and a loaded or sanitised build is slow.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 20.0);
     // Runs frames for `seconds` of game time, pausing a little each frame for the network.
     void RunFor(double seconds);
 
