@@ -18,6 +18,7 @@
 #include "ui/LoseDialog.h"
 #include "ui/PauseDialog.h"
 #include "ui/ShopDialog.h"
+#include "ui/TipPanel.h"
 
 using engine::Vec2;
 
@@ -110,6 +111,10 @@ void MainGameUIController::RefreshClick() {
         ShopDialog::ShowDialog();
         return;
     }
+    // The player is asked before coins go, unless they chose not to be; the panel's OK pays.
+    if (engine::Engine::Get().settings().GetInt(GameDefine::MAIN_GAME_RESET_TIP, 0) != 1 &&
+        TipPanel::ShowPanel(GameType::MainGame))
+        return;
     if (MainGameController* controller = MainGameController::Instance()) controller->RemoveAndAddBottomWidget(0.2f, false);
     UserData::ReduceMoney(GameDefine::REFESH_EXPEND);
 }

@@ -32,19 +32,20 @@ constexpr Color COIN_GOLD = Color::Hex(0xF2C230);
 constexpr Color TROPHY_GOLD = Color::Hex(0xF5B731);
 
 constexpr float TOP_BAR_Y = 835.0f;
-constexpr float SCORE_Y = 715.0f;
-constexpr Vec2 BOARD_CENTRE{0.0f, 160.0f};
+constexpr float SCORE_Y = 728.0f;
+constexpr Vec2 BOARD_CENTRE{0.0f, 175.0f};
 constexpr float BOARD_FRAME_SIDE = 980.0f;
 // The bottom panel stands on its lower edge, UIAnchor::REST_Y above the screen's bottom: a
-// banner (150 units) fits below it with room to spare, and it reaches up to the board's frame.
-constexpr float BOTTOM_PANEL_HEIGHT = 430.0f;
+// banner (150 units) fits below it with room to spare.
+constexpr float BOTTOM_PANEL_HEIGHT = 460.0f;
 // Inside the panel, from its centre: the refresh button on the panel's floor, the tray above it.
-// A piece rests 180 units below its slot's centre, so the slots stand clear of the button.
-constexpr float TRAY_Y = 80.0f;
+// The slots keep their old distance below the board (a piece lifted by a mere tap must not reach
+// the board), and a piece rests 180 units below its slot's centre, clear of the button.
+constexpr float TRAY_Y = 50.0f;
 constexpr float TRAY_SPACING = 340.0f;
-constexpr float GROOVE_Y = 45.0f;
-constexpr Vec2 GROOVE_SIZE{1040.0f, 320.0f};
-constexpr Vec2 REFRESH_SIZE{300.0f, 96.0f};
+constexpr float GROOVE_Y = 20.0f;
+constexpr Vec2 GROOVE_SIZE{1040.0f, 310.0f};
+constexpr Vec2 REFRESH_SIZE{300.0f, 90.0f};
 constexpr float REFRESH_Y = -BOTTOM_PANEL_HEIGHT * 0.5f + REFRESH_SIZE.y * 0.5f;
 
 Node* AddNode(Node* parent, const std::string& name, Vec2 position, Vec2 size) {

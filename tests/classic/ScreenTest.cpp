@@ -27,6 +27,7 @@ TEST_F(ScreenTest, RefreshCostsSixtyCoins) {
     for (const Case& c : {Case{59, false, 59}, Case{60, true, 0}, Case{200, true, 140}}) {
         SCOPED_TRACE(c.coins);
         StartClassic(Record(0, {}, {{19, 0}, {19, 1}, {19, 2}}));
+        Cmd({{"cmd", "settings"}, {"set", {{"MainGameRefreshDontTip", 1}}}});  // no asking first
         UserData::SetMoney(c.coins);
         const auto before = Game().LiveWidgets();
         ASSERT_TRUE(Click("refreshBtn"));
@@ -51,7 +52,7 @@ float TopEdge(const engine::Node* n) { return n->TransformPoint(n->RectMin() + n
 // player touches may sit under it, and the refresh button still takes its press.
 TEST_F(ScreenTest, TheBannerCoversNeitherTheTrayNorTheRefreshButton) {
     Launch();
-    Cmd({{"cmd", "settings"}, {"set", {{"NeedGuide", 0}}}});
+    Cmd({{"cmd", "settings"}, {"set", {{"NeedGuide", 0}, {"MainGameRefreshDontTip", 1}}}});
     ASSERT_TRUE(Click("startButton"));
     Step(1.5f);
     ASSERT_TRUE(State()["ads"]["banner"].get<bool>());
@@ -93,6 +94,53 @@ TEST_F(ScreenTest, TheBottomPanelStandsAtTheSameHeightWithAndWithoutABanner) {
         heights.push_back(BottomEdge(E().Find("Canvas/Stage/MainGameUI/BottomPanel/refreshBtn")));
     }
     EXPECT_FLOAT_EQ(heights[0], heights[1]);
+}
+
+// A paid refresh asks first, unless the player chose not to be asked; each answer of the panel
+// does what it says, and a wallet short of coins still opens the shop without asking.
+TEST_F(ScreenTest, APaidRefreshAsksFirstAndThePanelsAnswersAct) {
+    struct Case {
+        const char* name;
+        int dontTip;
+        int coins;
+        const char* answer;  // the panel button pressed, or null when no panel may show
+        bool refreshed;
+        int left;
+        int dontTipAfter;
+    };
+    const Case cases[] = {
+        {"ok pays", 0, 100, "okBtn", true, 40, 0},
+        {"cancel keeps all", 0, 100, "closeBtn", false, 100, 0},
+        {"stop asking pays nothing", 0, 100, "dontDisplayBtn", false, 100, 1},
+        {"not asked", 1, 100, nullptr, true, 40, 1},
+        {"too poor: shop", 0, 59, nullptr, false, 59, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartClassic(Record(0, {}, {{19, 0}, {19, 1}, {19, 2}}));
+        Cmd({{"cmd", "settings"}, {"set", {{"MainGameRefreshDontTip", c.dontTip}}}});
+        UserData::SetMoney(c.coins);
+        const auto before = Game().LiveWidgets();
+        ASSERT_TRUE(Click("refreshBtn"));
+        Step(0.3f);
+        EXPECT_EQ(State()["panels"], c.answer ? nlohmann::json({"TipPanel"}) : nlohmann::json::array());
+        if (c.answer) {
+            // Nothing is spent or dealt while the player decides, and the game behind takes no press.
+            EXPECT_EQ(UserData::Money(), c.coins);
+            EXPECT_EQ(Game().LiveWidgets(), before);
+            EXPECT_FALSE(Click("refreshBtn"));
+            ASSERT_TRUE(Click(c.answer));
+            Step(0.6f);
+            EXPECT_TRUE(State()["panels"].empty());
+        }
+        Step(0.3f);
+        EXPECT_EQ(UserData::Money(), c.left);
+        EXPECT_EQ(Game().LiveWidgets() != before, c.refreshed);
+        EXPECT_EQ(Game().LiveWidgets().size(), 3u);
+        EXPECT_EQ(State()["dialogs"] == nlohmann::json({"ShopDialog"}), c.coins < 60);
+        EXPECT_EQ(Cmd({{"cmd", "settings"}, {"get", {"MainGameRefreshDontTip"}}})["values"]["MainGameRefreshDontTip"],
+                  c.dontTipAfter);
+    }
 }
 
 TEST_F(ScreenTest, ThePauseAndCoinButtonsOpenTheirDialogs) {
