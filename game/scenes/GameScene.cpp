@@ -23,8 +23,12 @@ using engine::Vec2;
 constexpr float BAR_Y = 860.0f;
 constexpr float TOOLS_Y = 730.0f;
 constexpr Vec2 BOARD_POSITION{0, 175};
-constexpr Vec2 TRAY_POSITION{0, -700};
-constexpr Vec2 TRAY_SIZE{1000, 560};
+// The tray's rows sit from 180 under its centre (the lower row's base and shadow) to 420 over it
+// (the tallest piece in the upper row): this centre splits the room left between the lowest board
+// cells (y -250) and the canvas edge. The rect only gives the columns their spacing: at this width
+// a five-long piece with its shadow in an outer column still ends on the canvas.
+constexpr Vec2 TRAY_POSITION{0, -712};
+constexpr Vec2 TRAY_SIZE{980, 440};
 constexpr Vec2 ROUND_BUTTON{130, 130};
 
 engine::Button* AddIconButton(engine::Node* parent, const char* name, Vec2 pos, const char* icon,

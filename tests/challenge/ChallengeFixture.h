@@ -55,10 +55,10 @@ class ChallengeFixture : public GameFixture {
     void FitAtSolution(int index);
     int Setting(const std::string& key);
 
-    std::filesystem::path assets;
-
-  private:
+    // Writes the settings and opens "Game" on the running game.
     void Open(const nlohmann::json& settings);
+
+    std::filesystem::path assets;
 };
 
 // A small sound level: an isolated cell, a filled cell, and a 3 by 3 room (outline test board).

@@ -1,6 +1,8 @@
 // The hint, the reset button and the tray of a challenge level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,16 @@ std::vector<Widget*> HintCopies(engine::Node* board) {
 
 }  // namespace
 
-using HintResetTray = ChallengeFixture;
+// These cases buy hints straight away, as a player who chose not to be asked; the asking panel
+// has tests of its own.
+class HintResetTray : public ChallengeFixture {
+protected:
+    static nlohmann::json Progress(int playLevelId, int nextLevelId, int coins = 100, int challengeCount = 0) {
+        nlohmann::json settings = ChallengeFixture::Progress(playLevelId, nextLevelId, coins, challengeCount);
+        settings["ChallengeGameRefreshDontTip"] = 1;
+        return settings;
+    }
+};
 
 TEST_F(HintResetTray, TrayHasFourColumnsAndTwoRowsRaisedByPieceHeight) {
     Launch();
@@ -181,4 +192,60 @@ TEST_F(HintResetTray, ResetOfAPieceAlreadyBackInTheTrayLeavesItThere) {
     Step(0.3f);
     EXPECT_EQ(Challenge()["allWidget"], nlohmann::json({0, 2, 3, 1}));
     EXPECT_EQ(Piece(1)->node->anchoredPosition, Piece(1)->oldPosition);
+}
+
+namespace {
+
+struct Bounds {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    void Add(engine::Vec2 p) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    void AddRect(const engine::Node& node) {
+        const Vec2 min = node.RectMin(), max = min + node.Size();
+        for (Vec2 corner : {min, max, Vec2{min.x, max.y}, Vec2{max.x, min.y}}) Add(node.TransformPoint(corner));
+    }
+};
+
+// Everything drawn under node (not a clear touch area, nor a shadow's soft margin), where it is.
+void AddDrawn(const engine::Node& node, Bounds& bounds) {
+    if (!node.ActiveInHierarchy() || node.name.find("Shadow") != std::string::npos) return;
+    const auto* image = node.GetComponent<engine::Image>();
+    if (image && image->IsEnabled() && image->color.a > 0.01f) bounds.AddRect(node);
+    for (const auto& child : node.Children()) AddDrawn(*child, bounds);
+}
+
+}  // namespace
+
+// Every shipped level's pieces, however tall, lie wholly on the canvas and clear of the board's
+// cells, and the tray itself lies on the canvas.
+TEST_F(HintResetTray, EveryShippedLevelsTrayLiesOnScreenUnderTheBoard) {
+    constexpr float MARGIN = 40.0f;  // canvas units: a finger's breadth from the edge
+    Launch();
+    for (int id = 1; std::filesystem::exists(std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "assets" / "Levels" /
+                                              ("level_" + std::to_string(id) + ".json"));
+         ++id) {
+        SCOPED_TRACE(id);
+        Open(Progress(id, id + 1));
+        Frames(2);
+        engine::Node* tray = E().Find("Canvas/Tray");
+        engine::Node* board = E().Find("Canvas/Board");
+        ASSERT_TRUE(tray && board);
+        Bounds trayRect, boardRect, cells, pieces;
+        trayRect.AddRect(*tray);
+        boardRect.AddRect(*board);
+        AddDrawn(*board, cells);
+        EXPECT_GE(trayRect.bottom, -960.0f);
+        EXPECT_LE(trayRect.top, boardRect.bottom);
+        EXPECT_GE(trayRect.left, -540.0f);
+        EXPECT_LE(trayRect.right, 540.0f);
+        for (int k = 0; Piece(k); ++k) AddDrawn(*Piece(k)->node, pieces);
+        EXPECT_GE(pieces.bottom, -960.0f + MARGIN);
+        EXPECT_LE(pieces.top, cells.bottom - MARGIN);
+        EXPECT_GE(pieces.left, -540.0f);  // a five-long piece in an outer column nearly fills it
+        EXPECT_LE(pieces.right, 540.0f);
+    }
 }
