@@ -16,10 +16,13 @@ int SaturatingAdd(int a, int b) {
 }  // namespace
 
 int UserData::Money() {
-    return engine::Engine::Get().settings().GetInt(SettingsKeys::MONEY, SettingsKeys::MONEY_DEFAULT);
+    // A negative balance can only come from an edited or damaged settings file: it reads as none.
+    const int stored = engine::Engine::Get().settings().GetInt(SettingsKeys::MONEY, SettingsKeys::MONEY_DEFAULT);
+    return stored < 0 ? 0 : stored;
 }
 
 void UserData::WriteMoney(int value) {
+    value = value < 0 ? 0 : value;
     engine::Engine::Get().settings().SetInt(SettingsKeys::MONEY, value);
     MoneyChengeEvt.Invoke(value);
 }

@@ -77,6 +77,34 @@ TEST_F(UserDataTest, ChangesClampAndNotifyWithTheNewCount) {
     }
 }
 
+// A hostile or damaged settings file may hold a negative balance: it is never shown or spent.
+TEST_F(UserDataTest, AStoredNegativeBalanceReadsAsZero) {
+    struct Case {
+        const char* name;
+        int stored;
+        std::function<void()> change;
+        int coins;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"read", -500, [] {}, 0, false},
+        {"read the lowest int", INT_MIN, [] {}, 0, false},
+        {"add starts from zero", -500, [] { UserData::AddMoney(10); }, 10, true},
+        {"reduce stays at zero", -500, [] { UserData::ReduceMoney(60); }, 0, true},
+        {"a negative add never stores a debt", 5, [] { UserData::AddMoney(-50); }, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        E().settings().SetInt(SettingsKeys::MONEY, c.stored);
+        c.change();
+        EXPECT_EQ(UserData::Money(), c.coins);
+        EXPECT_EQ(UserData::GetBasicInfo(), std::to_string(c.coins));
+        if (c.writes) {
+            EXPECT_EQ(E().settings().GetInt(SettingsKeys::MONEY, -1), c.coins);
+        }
+    }
+}
+
 TEST_F(UserDataTest, SubscribersSeeTheCountAlreadyStored) {
     int seen = -1;
     UserData::MoneyChengeEvt.Add([&](int) { seen = UserData::Money(); });
