@@ -4,10 +4,12 @@
 
 #include "Level/LevelController.h"
 #include "classic/GameDefine.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "storage/UserData.h"
 #include "ui/LoadSceneUtil.h"
 #include "ui/ShopDialog.h"
+#include "ui/TipPanel.h"
 
 namespace Level {
 
@@ -43,7 +45,14 @@ void ChallengeSceneUICtrl::OnShopClick() {
 
 void ChallengeSceneUICtrl::OnHintClick() {
     if (UserData::Money() >= GameDefine::HINT_EXPEND) {
-        if (LevelController* controller = LevelController::Instance()) controller->Hint();
+        LevelController* controller = LevelController::Instance();
+        if (!controller) return;
+        // A paid hint is confirmed first, unless the player chose not to be asked; the panel's OK
+        // buys it. The tutorial's hints are free, so nothing is asked there.
+        const bool ask = !controller->isGuideState &&
+                         engine::Engine::Get().settings().GetInt(GameDefine::CHALLENGE_GAME_RESET_TIP, 0) != 1;
+        if (ask && TipPanel::ShowPanel(GameType::Challenge)) return;
+        controller->Hint();
         return;
     }
     engine::log::Info("money not enough");
