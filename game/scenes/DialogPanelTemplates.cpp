@@ -33,15 +33,22 @@ void BuildTipPanel(engine::Node& root, GameType gameType) {
     panel->closeBtn = k::AddCloseButton(frame, "closeBtn");
 }
 
-void BuildChallengePanel(engine::Node& root, const std::string& title, const std::string& message) {
+// showsBest: the locked panel shows the best classic score, the goal's yardstick; the day's end has
+// nothing to measure, so its message fills the inset alone.
+void BuildChallengePanel(engine::Node& root, const std::string& title, const std::string& message,
+                         bool showsBest) {
     auto* panel = root.AddComponent<ChallengeDialog>();
     engine::Node* frame = k::BuildPanelFrame(root, title, {840, 860});
     const SpritesVars& sprites = *SpritesVars::Instance();
     panel->frame = frame->GetComponent<engine::Image>();
     k::AddInset(frame, {0, 110}, {700, 400});
-    k::AddText(frame, "Message", {0, 200}, {660, 180}, message, 46.0f, k::TEXT_BROWN, false);
-    k::AddText(frame, "BestLabel", {0, 60}, {600, 70}, "Your best score", 42.0f, k::TEXT_BROWN, false);
-    panel->scoreText = k::AddText(frame, "scoreText", {0, -20}, {600, 110}, "0", 90.0f, k::COIN_GOLD);
+    if (!showsBest) {
+        k::AddText(frame, "Message", {0, 110}, {660, 300}, message, 50.0f, k::TEXT_BROWN, false);
+    } else {
+        k::AddText(frame, "Message", {0, 200}, {660, 180}, message, 46.0f, k::TEXT_BROWN, false);
+        k::AddText(frame, "BestLabel", {0, 60}, {600, 70}, "Your best score", 42.0f, k::TEXT_BROWN, false);
+        panel->scoreText = k::AddText(frame, "scoreText", {0, -20}, {600, 110}, "0", 90.0f, k::COIN_GOLD);
+    }
     panel->btn = k::AddButton(frame, "btn", {0, -280}, {480, 150}, sprites.Get("button_green"), k::BUTTON_GREEN, "OK");
 }
 
@@ -62,10 +69,10 @@ void RegisterPanelTemplates(engine::Resources& resources) {
                                [](engine::Node& root) { BuildTipPanel(root, GameType::Challenge); });
     resources.RegisterTemplate("Dialog/LockChallengeDialog", [](engine::Node& root) {
         BuildChallengePanel(root, "Challenge Locked",
-                            "Score 1000 points in one\nclassic game to open the\ndaily challenge.");
+                            "Score 1000 points in one\nclassic game to open the\ndaily challenge.", true);
     });
     resources.RegisterTemplate("Dialog/CompleteChallengeDialog", [](engine::Node& root) {
-        BuildChallengePanel(root, "See You Tomorrow", "You have played all of\ntoday's challenge puzzles.");
+        BuildChallengePanel(root, "See You Tomorrow", "You have played all of\ntoday's challenge puzzles.", false);
     });
     resources.RegisterTemplate("Dialog/CoinPre", BuildCoin);
 }

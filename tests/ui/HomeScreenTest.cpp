@@ -115,15 +115,20 @@ TEST_F(HomeScreenTest, TheChallengeButtonOpensAPanelWhenTheChallengeCannotBeEnte
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.locked) + "/" + std::to_string(c.count));
         Launch();
-        SetSettings({{"LockChallenge", c.locked}, {"ChallengeCount", c.count}});
+        SetSettings({{"LockChallenge", c.locked}, {"ChallengeCount", c.count}, {"HigherScore", 640}});
         ASSERT_TRUE(Click("challengeButton"));
         Step(1.0f);
         if (c.panel) {
             EXPECT_EQ(Scene(), "Main");
             EXPECT_EQ(Panels(), std::vector<std::string>{c.panel});
             EXPECT_TRUE(Dialogs().empty());
-            // The best classic score is shown beside the notice.
-            EXPECT_EQ(LabelText("scoreText"), "0");
+            // Only the locked panel measures the player: it shows the best classic score.
+            const bool locked = std::string(c.panel) == "LockChallengeDialog";
+            EXPECT_EQ(Showing("scoreText"), locked);
+            EXPECT_EQ(Showing("BestLabel"), locked);
+            if (locked) {
+                EXPECT_EQ(LabelText("scoreText"), "640");
+            }
             ASSERT_TRUE(Click("btn"));
             Step(0.3f);
             EXPECT_TRUE(Panels().empty());
