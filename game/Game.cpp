@@ -42,8 +42,8 @@ const GameConfig& Config() { return config; }
 void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     config = gameConfig;
     ResetStatics();
-    art::PaintAll(engine.resources());
-    art::SoundSynth::RegisterAll(engine.resources());
+    // The sounds are synthesised while the art is painted on other threads.
+    art::PaintAll(engine.resources(), [&engine] { art::SoundSynth::RegisterAll(engine.resources()); });
     engine.resources().RegisterTemplate("AudioController", &AudioController::BuildTemplate);
     engine.resources().RegisterTemplate("AdMediation", &AdMediation::BuildTemplate);
     engine.resources().RegisterTemplate("AndroidAdBridge", &AndroidAdBridge::BuildTemplate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ class Resources;
 namespace game::art {
 
 void PaintAll(engine::Resources& resources);
+// The same, running `alongside` on the calling thread while the painters work on theirs (it may
+// use `resources`: nothing is registered until both are done).
+void PaintAll(engine::Resources& resources, const std::function<void()>& alongside);
 // How long the last PaintAll took, for the start-up figures.
 double LastPaintMilliseconds();
 // Every sprite name PaintAll registers (tests check the game's names against it).
