@@ -209,7 +209,8 @@ int RunWindowed(const LaunchOptions& options) {
         GameSession session(platform, options, dataDir);
         marks.Mark("game and first frames");
         if (std::getenv("TIMBERFIT_FIRST_FRAME_MARK"))
-            std::cerr << "startup of which painting, sounds alongside " << game::art::LastPaintMilliseconds() << " ms\n";
+            std::cerr << "startup of which painting, sounds alongside " << game::art::LastPaintMilliseconds()
+                      << " ms\n";
         SetWindowIcon(*window, session.Engine());
         window->onBack = [] { Dialog<>::TryCloseDialog(); };
         window->onDeveloperKey = [] { FPS_GUI::Toggle(); };

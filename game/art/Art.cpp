@@ -40,7 +40,9 @@ engine::SpritePtr ToSprite(PaintedSprite painted) {
 
 }  // namespace
 
-void PaintAll(engine::Resources& resources) { PaintAll(resources, nullptr); }
+void PaintAll(engine::Resources& resources) {
+    PaintAll(resources, nullptr);
+}
 
 void PaintAll(engine::Resources& resources, const std::function<void()>& alongside) {
     const auto start = std::chrono::steady_clock::now();
@@ -67,9 +69,12 @@ void PaintAll(engine::Resources& resources, const std::function<void()>& alongsi
     };
     std::vector<SpriteList> results(jobs.size());
     std::vector<std::thread> workers;
-    for (size_t i = alongside ? 0 : 1; i < jobs.size(); ++i) workers.emplace_back([&, i] { jobs[i](results[i]); });
-    if (alongside) alongside();
-    else jobs[0](results[0]);
+    for (size_t i = alongside ? 0 : 1; i < jobs.size(); ++i)
+        workers.emplace_back([&, i] { jobs[i](results[i]); });
+    if (alongside)
+        alongside();
+    else
+        jobs[0](results[0]);
     for (auto& worker : workers) worker.join();
     SpriteList sprites;
     for (auto& list : results) {

@@ -132,3 +132,39 @@ TEST(Rasterizer, ResamplingAveragesWithoutDarkFringes) {
     for (uint32_t q : flat.pixels) EXPECT_EQ(q, 0xFF0A141Eu);
     EXPECT_TRUE(flat.opaque);
 }
+
+// Rows are copied where they are opaque and blended at their edges: every texel must still land
+// on its own pixel, clipped or not.
+TEST(Rasterizer, OneToOneCopiesPutEveryTexelInItsPlace) {
+    Bitmap b(10, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) b.At(x, y) = Bitmap::Pack(uint8_t(20 * x), uint8_t(80 * y), 200, 255);
+    for (int y = 0; y < 3; ++y) {
+        b.At(0, y) = Bitmap::Pack(255, 255, 255, 128);  // a soft left edge
+        b.At(9, y) = 0;                                 // nothing on the right
+    }
+    b.At(4, 1) = Bitmap::Pack(255, 255, 255, 64);  // a hole inside the middle row
+    const Texture texture = Texture::FromBitmap(b);
+    for (const ClipRect clip : {ClipRect{0, 0, 32, 32}, ClipRect{7, 0, 12, 32}, ClipRect{0, 6, 32, 7}}) {
+        Canvas canvas(32, 32, 0xFF000000u);
+        Rasterizer::DrawTextured(canvas.fb, clip, Rect(5, 5, 15, 8), texture, &texture);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const bool inside = x >= std::max(5, clip.x0) && x < std::min(15, clip.x1) &&
+                                    y >= std::max(5, clip.y0) && y < std::min(8, clip.y1);
+                const uint32_t got = canvas.At(x, y);
+                if (!inside) {
+                    EXPECT_EQ(got, 0xFF000000u) << x << "," << y;
+                    continue;
+                }
+                const uint32_t texel = texture.pixels[size_t(y - 5) * 10 + size_t(x - 5)];
+                if ((texel >> 24) == 255)
+                    EXPECT_EQ(got, texel) << x << "," << y;
+                else if (texel == 0)
+                    EXPECT_EQ(got, 0xFF000000u) << x << "," << y;
+                else
+                    EXPECT_NE(got, 0xFF000000u) << x << "," << y;
+            }
+        }
+    }
+}

@@ -108,6 +108,27 @@ void Scan(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, Visit visit
 
 }  // namespace
 
+void Texture::FindOpaqueRuns() {
+    opaqueRuns.assign(size_t(height), {0, 0});
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
+        int bestStart = 0, bestLength = 0;
+        for (int x = 0; x < width;) {
+            if ((row[x] >> 24) != 255) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && (row[x] >> 24) == 255) ++x;
+            if (x - start > bestLength) {
+                bestStart = start;
+                bestLength = x - start;
+            }
+        }
+        opaqueRuns[size_t(y)] = {bestStart, bestStart + bestLength};
+    }
+}
+
 Texture Texture::FromBitmap(const Bitmap& bitmap) {
     Texture t;
     t.width = bitmap.width;
@@ -118,6 +139,7 @@ Texture Texture::FromBitmap(const Bitmap& bitmap) {
         t.pixels[i] = Premultiply(bitmap.pixels[i]);
         if ((bitmap.pixels[i] >> 24) != 255) t.opaque = false;
     }
+    t.FindOpaqueRuns();
     return t;
 }
 
@@ -208,6 +230,7 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             for (const Tap& t : rows[size_t(y + 1)]) lowest = std::min(lowest, t.index);
         for (; dropBelow < lowest; ++dropBelow) std::vector<float>().swap(horizontal[size_t(dropBelow)]);
     }
+    out.FindOpaqueRuns();
     return out;
 }
 
@@ -269,7 +292,19 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                     std::memcpy(row + cx0, src, size_t(cx1 - cx0) * 4);
                     continue;
                 }
-                for (int x = cx0; x < cx1; ++x) {
+                // Untinted: the row's opaque run is copied, only its edges are blended.
+                int runStart = cx1, runEnd = cx1;
+                if (tint.white && !scaled->opaqueRuns.empty()) {
+                    const auto [first, last] = scaled->opaqueRuns[size_t(y - y0)];
+                    runStart = std::clamp(x0 + first, cx0, cx1);
+                    runEnd = std::clamp(x0 + last, runStart, cx1);
+                }
+                for (int x = cx0; x < runStart; ++x) {
+                    if (const uint32_t p = src[x - cx0]) Over(row[x], tint.Apply(p));
+                }
+                if (runEnd > runStart)
+                    std::memcpy(row + runStart, src + (runStart - cx0), size_t(runEnd - runStart) * 4);
+                for (int x = runEnd; x < cx1; ++x) {
                     if (const uint32_t p = src[x - cx0]) Over(row[x], tint.Apply(p));
                 }
             }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Platform.h"
@@ -17,6 +18,11 @@ struct Texture {
     int height = 0;
     std::vector<uint32_t> pixels;
     bool opaque = false;
+    // The longest run of fully opaque texels of each row, [first, second): copied, not blended.
+    std::vector<std::pair<int, int>> opaqueRuns;
+
+    // Finds each row's opaque run (done by the constructors below).
+    void FindOpaqueRuns();
 
     // Converts a straight-alpha RGBA bitmap.
     static Texture FromBitmap(const Bitmap& bitmap);
