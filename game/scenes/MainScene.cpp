@@ -1,6 +1,8 @@
 #include <memory>
+#include <vector>
 
 #include "Norvale/CrossManager.h"
+
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "pieces/SpritesVars.h"
@@ -34,6 +36,7 @@ constexpr engine::Color HOME_BACKGROUND = engine::Color::Hex(0x7A4A2A);
 constexpr engine::Color TITLE_GOLD = engine::Color::Hex(0xFFD27A);
 constexpr engine::Color SLIDER_BACK = engine::Color::Hex(0x4A2A14);
 constexpr engine::Color SLIDER_FILL = engine::Color::Hex(0xF2B33D);
+constexpr engine::Color STAR_UNLIT = engine::Color::Hex(0x7A5A3C);
 
 // The wooden sign with the game's name, and a little stack of blocks under it.
 void BuildTitle(engine::Node* canvas) {
@@ -90,10 +93,19 @@ engine::Slider* BuildChallengeSlider(engine::Node* canvas) {
     auto* slider = bar->AddComponent<engine::Slider>();
     slider->fillRect = fill;
     slider->SetValue(0.0f);
+    std::vector<engine::Image*> stars;
     for (int third = 1; third <= 3; ++third) {
         const float x = -280.0f + 560.0f * float(third) / 3.0f;
-        k::AddImage(bar, "Star", {third == 3 ? x - 10.0f : x, 0}, {84, 84}, sprites.Get("icon_star"), k::COIN_GOLD);
+        stars.push_back(
+            k::AddImage(bar, "Star", {third == 3 ? x - 10.0f : x, 0}, {84, 84}, sprites.Get("icon_star"), STAR_UNLIT));
     }
+    // A star lights once the bar reaches it: one for each of the day's levels won.
+    slider->onValueChanged = [stars](float value) {
+        for (size_t i = 0; i < stars.size(); ++i) {
+            const bool lit = value >= float(i + 1) / float(stars.size()) - 0.001f;
+            stars[i]->color = lit ? k::COIN_GOLD : STAR_UNLIT;
+        }
+    };
     k::AddText(canvas, "ChallengeCaption", {0, -660}, {600, 60}, "Today's puzzles", 40.0f, k::TEXT_CREAM);
     return slider;
 }

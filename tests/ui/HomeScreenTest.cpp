@@ -12,6 +12,7 @@
 #include "storage/UserData.h"
 #include "ui/GameController.h"
 #include "ui/MainController.h"
+#include "scenes/DialogKit.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -167,6 +168,25 @@ TEST_F(HomeScreenTest, TheProgressBarGrowsInTwentyStepsFromWhereTheVisitBegan) {
     EXPECT_FLOAT_EQ(values.back(), 2.0f / 3.0f);
     EXPECT_EQ(progress->startChallengeStars, 0);
     EXPECT_EQ(progress->endChallengeStars, 0);
+}
+
+TEST_F(HomeScreenTest, AStarLightsOnceTheBarReachesIt) {
+    Launch();
+    SetSettings({{"LockChallenge", 0}, {"ChallengeCount", 2}});
+    GameController* progress = GameController::Instance();
+    progress->startChallengeStars = 0;
+    progress->endChallengeStars = 2;
+    ReloadHome();
+    std::vector<const engine::Image*> stars;
+    for (const auto& child : MainController::Instance()->challengeSlider->node->Children()) {
+        if (child->name == "Star") stars.push_back(child->GetComponent<engine::Image>());
+    }
+    ASSERT_EQ(stars.size(), 3u);
+    EXPECT_FALSE(stars[0]->color == game::scenes::kit::COIN_GOLD) << "nothing is lit before the bar grows";
+    Frames(150);
+    EXPECT_TRUE(stars[0]->color == game::scenes::kit::COIN_GOLD);
+    EXPECT_TRUE(stars[1]->color == game::scenes::kit::COIN_GOLD);
+    EXPECT_FALSE(stars[2]->color == game::scenes::kit::COIN_GOLD) << "two of three levels won";
 }
 
 TEST_F(HomeScreenTest, TheProgressBarTakesOnePointSixSeconds) {
