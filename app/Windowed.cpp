@@ -79,9 +79,13 @@ void SetWindowIcon(engine::sdl::SdlWindow& window, engine::Engine& engine) {
     SDL_FreeSurface(surface);
 }
 
+// After a second with nothing new on screen the loop runs at half the frame rate: a still screen
+// costs next to nothing, and the first touch on it waits at most one slower frame.
 int RunRealTime(engine::sdl::SdlWindow& window, GameSession& session) {
     engine::Engine& engine = session.Engine();
     Clock::time_point previous = Clock::now();
+    long drawn = window.Renderer().FramesDrawn();
+    int stillFrames = 0;
     while (window.PumpEvents(engine)) {
         if (window.IsMinimized()) {
             window.WaitForEvent(100);
@@ -92,8 +96,13 @@ int RunRealTime(engine::sdl::SdlWindow& window, GameSession& session) {
         const float seconds = std::chrono::duration<float>(start - previous).count();
         previous = start;
         session.Frame(std::clamp(seconds, 0.0f, MAXIMUM_FRAME_SECONDS));
+        const long nowDrawn = window.Renderer().FramesDrawn();
+        stillFrames = nowDrawn == drawn ? stillFrames + 1 : 0;
+        drawn = nowDrawn;
         const int fps = engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : DEFAULT_FRAME_RATE;
-        std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / std::clamp(fps, 1, 240)));
+        const bool still = stillFrames > std::clamp(fps, 1, 240);
+        const auto period = std::chrono::microseconds((still ? 2 : 1) * 1000000 / std::clamp(fps, 1, 240));
+        std::this_thread::sleep_until(start + period);
     }
     session.Quit();
     return 0;

@@ -1,9 +1,11 @@
 #include "engine/backends/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
