@@ -133,12 +133,12 @@ TEST(SdlAudioWav, EncodesA16BitPcmHeaderThatTheMixerReads) {
     EXPECT_EQ(wav[22], 2);                                                   // channels
     EXPECT_EQ(wav[24] | (wav[25] << 8) | (wav[26] << 16), clip.sampleRate);  // sample rate
     EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &spec, &buffer, &length),
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &format, &buffer, &length),
               nullptr);
-    EXPECT_EQ(spec.freq, clip.sampleRate);
+    EXPECT_EQ(format.freq, clip.sampleRate);
     EXPECT_EQ(length, clip.samples.size() * 2);
     SDL_FreeWAV(buffer);
 }
