@@ -3,29 +3,14 @@
 
 #include "challenge/ChallengeFixture.h"
 #include "storage/UserData.h"
+#include "support/TipPanelCases.h"
 
 using HintTip = ChallengeFixture;
 
 // A paid hint asks first unless the player chose not to be asked; each answer does what it says,
 // and a wallet short of coins opens the shop without asking.
 TEST_F(HintTip, APaidHintAsksFirstAndThePanelsAnswersAct) {
-    struct Case {
-        const char* name;
-        int dontTip;
-        int coins;
-        const char* answer;  // the panel button pressed, or null when no panel may show
-        bool hinted;
-        int left;
-        int dontTipAfter;
-    };
-    const Case cases[] = {
-        {"ok pays", 0, 100, "okBtn", true, 40, 0},
-        {"cancel keeps all", 0, 100, "closeBtn", false, 100, 0},
-        {"stop asking pays nothing", 0, 100, "dontDisplayBtn", false, 100, 1},
-        {"not asked", 1, 100, nullptr, true, 40, 1},
-        {"too poor: shop", 0, 59, nullptr, false, 59, 0},
-    };
-    for (const Case& c : cases) {
+    for (const TipPanelCase& c : TIP_PANEL_CASES) {
         SCOPED_TRACE(c.name);
         nlohmann::json settings = Progress(5, 6, c.coins);
         settings["ChallengeGameRefreshDontTip"] = c.dontTip;
@@ -43,7 +28,7 @@ TEST_F(HintTip, APaidHintAsksFirstAndThePanelsAnswersAct) {
         }
         Step(0.3f);
         EXPECT_EQ(UserData::Money(), c.left);
-        EXPECT_EQ(Challenge()["hinted"], c.hinted ? nlohmann::json({0}) : nlohmann::json::array());
+        EXPECT_EQ(Challenge()["hinted"], c.acted ? nlohmann::json({0}) : nlohmann::json::array());
         EXPECT_EQ(State()["dialogs"] == nlohmann::json({"ShopDialog"}), c.coins < 60);
         EXPECT_EQ(Setting("ChallengeGameRefreshDontTip"), c.dontTipAfter);
     }

@@ -5,6 +5,7 @@
 #include "engine/Ui.h"
 #include "pieces/MainGameUIController.h"
 #include "storage/UserData.h"
+#include "support/TipPanelCases.h"
 
 using engine::Vec2;
 
@@ -99,23 +100,7 @@ TEST_F(ScreenTest, TheBottomPanelStandsAtTheSameHeightWithAndWithoutABanner) {
 // A paid refresh asks first, unless the player chose not to be asked; each answer of the panel
 // does what it says, and a wallet short of coins still opens the shop without asking.
 TEST_F(ScreenTest, APaidRefreshAsksFirstAndThePanelsAnswersAct) {
-    struct Case {
-        const char* name;
-        int dontTip;
-        int coins;
-        const char* answer;  // the panel button pressed, or null when no panel may show
-        bool refreshed;
-        int left;
-        int dontTipAfter;
-    };
-    const Case cases[] = {
-        {"ok pays", 0, 100, "okBtn", true, 40, 0},
-        {"cancel keeps all", 0, 100, "closeBtn", false, 100, 0},
-        {"stop asking pays nothing", 0, 100, "dontDisplayBtn", false, 100, 1},
-        {"not asked", 1, 100, nullptr, true, 40, 1},
-        {"too poor: shop", 0, 59, nullptr, false, 59, 0},
-    };
-    for (const Case& c : cases) {
+    for (const TipPanelCase& c : TIP_PANEL_CASES) {
         SCOPED_TRACE(c.name);
         StartClassic(Record(0, {}, {{19, 0}, {19, 1}, {19, 2}}));
         Cmd({{"cmd", "settings"}, {"set", {{"MainGameRefreshDontTip", c.dontTip}}}});
@@ -135,7 +120,7 @@ TEST_F(ScreenTest, APaidRefreshAsksFirstAndThePanelsAnswersAct) {
         }
         Step(0.3f);
         EXPECT_EQ(UserData::Money(), c.left);
-        EXPECT_EQ(Game().LiveWidgets() != before, c.refreshed);
+        EXPECT_EQ(Game().LiveWidgets() != before, c.acted);
         EXPECT_EQ(Game().LiveWidgets().size(), 3u);
         EXPECT_EQ(State()["dialogs"] == nlohmann::json({"ShopDialog"}), c.coins < 60);
         EXPECT_EQ(Cmd({{"cmd", "settings"}, {"get", {"MainGameRefreshDontTip"}}})["values"]["MainGameRefreshDontTip"],
