@@ -82,6 +82,13 @@ engine::Button* AddCloseButton(engine::Node* frame, const std::string& name) {
     return close;
 }
 
+engine::Button* AddRateButton(engine::Node* frame, float y, std::function<void()> onClick) {
+    engine::Button* rate = AddButton(frame, "rateButton", {0, y}, {300, 90}, SpritesVars::Instance()->Get("button_blue"),
+                                     BUTTON_BLUE, "Rate us", 40.0f);
+    rate->onClick.Add(std::move(onClick));
+    return rate;
+}
+
 engine::Image* AddInset(engine::Node* parent, engine::Vec2 pos, engine::Vec2 size) {
     return AddImage(parent, "Inset", pos, size, SpritesVars::Instance()->Get("dialog_inset"), PANEL_INSET);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Bitmap.h"
@@ -50,6 +51,8 @@ engine::Button* AddButton(engine::Node* parent, const std::string& name, engine:
                           float fontSize = 56.0f);
 // The round close button in the panel's top right corner.
 engine::Button* AddCloseButton(engine::Node* frame, const std::string& name);
+// The small blue "Rate us" button under a dialog's main buttons; onClick runs when pressed.
+engine::Button* AddRateButton(engine::Node* frame, float y, std::function<void()> onClick);
 
 // The frame of a modal dialog on root: its own canvas, the full-screen backdrop (transparent until
 // the dialog fades it in), and the panel waiting above the screen with its title banner.

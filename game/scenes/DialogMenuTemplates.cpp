@@ -48,9 +48,7 @@ void BuildPauseDialog(engine::Node& root) {
         k::AddButton(frame, "retryButton", {0, -160}, SECOND_BUTTON, sprites.Get("button_orange"), k::BUTTON_ORANGE, "Restart");
     dialog->homeButton =
         k::AddButton(frame, "homeButton", {0, -325}, SECOND_BUTTON, sprites.Get("button_orange"), k::BUTTON_ORANGE, "Home");
-    engine::Button* rate =
-        k::AddButton(frame, "rateButton", {0, -470}, {300, 90}, sprites.Get("button_blue"), k::BUTTON_BLUE, "Rate us", 40.0f);
-    rate->onClick.Add([dialog] { dialog->OnClickRate(); });
+    k::AddRateButton(frame, -470.0f, [dialog] { dialog->OnClickRate(); });
     dialog->backButton = k::AddCloseButton(frame, "backButton");
 }
 

@@ -80,9 +80,7 @@ void BuildWinDialog(engine::Node& root) {
         k::AddButton(frame, "nextButton", {0, -115}, MAIN_BUTTON, sprites.Get("button_green"), k::BUTTON_GREEN, "Next Level");
     dialog->homeButton =
         k::AddButton(frame, "homeButton", {0, -290}, SECOND_BUTTON, sprites.Get("button_orange"), k::BUTTON_ORANGE, "Home");
-    engine::Button* rate =
-        k::AddButton(frame, "rateButton", {0, -430}, {300, 90}, sprites.Get("button_blue"), k::BUTTON_BLUE, "Rate us", 40.0f);
-    rate->onClick.Add([dialog] { dialog->OnClickRate(); });
+    k::AddRateButton(frame, -430.0f, [dialog] { dialog->OnClickRate(); });
     dialog->closeButton = k::AddCloseButton(frame, "closeButton");
 }
 
