@@ -251,25 +251,49 @@ bool Rasterize(Text& text, Vec2 rawSize) {
             while ((w + 1) * (w + 1) + dy * dy <= limit) ++w;
             offsetsByHalfWidth[w].push_back(dy);
         }
-        std::vector<float> padded, prefix, suffix, slid(static_cast<size_t>(width));
+        // The inked span of each row: only it and the disc's reach around it can change.
+        std::vector<int> inkFirst(size_t(height), width), inkLast(size_t(height), -1);
+        for (int y = 0; y < height; ++y) {
+            const float* row = coverage.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                if (row[x] > 0) {
+                    inkFirst[size_t(y)] = std::min(inkFirst[size_t(y)], x);
+                    inkLast[size_t(y)] = x;
+                }
+            }
+        }
+        std::vector<float> padded, prefix, suffix;
         for (const auto& [w, offsets] : offsetsByHalfWidth) {
             const int k = 2 * w + 1, n = width + 2 * w;
             padded.assign(size_t(n), 0.0f);
-            prefix.resize(size_t(n));
-            suffix.resize(size_t(n));
+            prefix.assign(size_t(n), 0.0f);
+            suffix.assign(size_t(n), 0.0f);
             for (int y = 0; y < height; ++y) {
+                if (inkLast[size_t(y)] < 0) continue;
                 const float* src = coverage.data() + size_t(y) * size_t(width);
                 std::copy(src, src + width, padded.begin() + w);
-                // Maxima within blocks of k, from the left and from the right (van Herk).
-                for (int i = 0; i < n; ++i) prefix[size_t(i)] = (i % k == 0) ? padded[size_t(i)] : std::max(prefix[size_t(i - 1)], padded[size_t(i)]);
-                for (int i = n - 1; i >= 0; --i)
-                    suffix[size_t(i)] = (i == n - 1 || (i + 1) % k == 0) ? padded[size_t(i)] : std::max(suffix[size_t(i + 1)], padded[size_t(i)]);
-                for (int x = 0; x < width; ++x) slid[size_t(x)] = std::max(suffix[size_t(x)], prefix[size_t(x + 2 * w)]);
+                // Output x reads padded[x .. x + 2w]; it is non-zero only where that window meets
+                // the ink, which sits at padded[first + w .. last + w].
+                const int xFirst = std::max(0, inkFirst[size_t(y)] - w);
+                const int xLast = std::min(width - 1, inkLast[size_t(y)] + w);
+                // Maxima within blocks of k, from the left and from the right (van Herk), over
+                // the whole blocks that the windows touch.
+                const int blockFirst = (xFirst / k) * k;
+                const int pLast = std::min(n - 1, xLast + 2 * w);
+                for (int b = blockFirst; b <= pLast; b += k) {
+                    const int e = std::min(n, b + k);
+                    prefix[size_t(b)] = padded[size_t(b)];
+                    for (int i = b + 1; i < e; ++i) prefix[size_t(i)] = std::max(prefix[size_t(i - 1)], padded[size_t(i)]);
+                    suffix[size_t(e - 1)] = padded[size_t(e - 1)];
+                    for (int i = e - 2; i >= b; --i) suffix[size_t(i)] = std::max(suffix[size_t(i + 1)], padded[size_t(i)]);
+                }
                 for (int dy : offsets) {
                     const int target = y - dy;
                     if (target < 0 || target >= height) continue;
                     float* out = rings.data() + size_t(target) * size_t(width);
-                    for (int x = 0; x < width; ++x) out[x] = std::max(out[x], slid[size_t(x)]);
+                    const float* left = suffix.data();
+                    const float* right = prefix.data() + 2 * w;
+                    for (int x = xFirst; x <= xLast; ++x) out[x] = std::max(out[x], std::max(left[x], right[x]));
                 }
             }
         }
