@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/Audio.h"
 
@@ -28,6 +29,8 @@ class SdlAudioTest : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_TRUE(device.Open());
+        // The mixer stamps a pause with SDL's tick count, and a pause at tick 0 reads as none.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
     }
     void TearDown() override { device.Close(); }
     engine::sdl::SdlAudio device;
@@ -141,6 +144,42 @@ TEST(SdlAudioWav, EncodesA16BitPcmHeaderThatTheMixerReads) {
     EXPECT_EQ(format.freq, clip.sampleRate);
     EXPECT_EQ(length, clip.samples.size() * 2);
     SDL_FreeWAV(buffer);
+}
+
+// Clips are converted to the device's layout by the game itself, so the mixer never resamples.
+struct ConversionCase {
+    const char* what;
+    std::vector<int16_t> in;
+    int inRate, inChannels, outRate, outChannels;
+    std::vector<int16_t> expected;
+};
+
+TEST(SdlAudioConvert, ResamplesAndSpreadsChannels) {
+    const ConversionCase cases[] = {
+        {"same layout copies", {0, 100, -100, 32767}, 22050, 1, 22050, 1, {0, 100, -100, 32767}},
+        {"doubling interpolates and holds the last", {0, 1000, -1000}, 22050, 1, 44100, 1,
+         {0, 500, 1000, 0, -1000, -1000}},
+        {"mono to stereo goes to both", {10, -20}, 44100, 1, 44100, 2, {10, 10, -20, -20}},
+        {"stereo to mono keeps the first", {10, 99, -20, 99}, 44100, 2, 44100, 1, {10, -20}},
+        {"halving drops every other", {0, 7, 2, 7, 4, 7}, 44100, 1, 22050, 1, {0, 2, 4}},
+        {"full scale swings do not overflow", {-32768, 32767}, 22050, 1, 44100, 1, {-32768, -1, 32767, 32767}},
+        {"no samples gives nothing", {}, 22050, 1, 44100, 1, {}},
+        {"a zero rate gives nothing", {1, 2}, 0, 1, 44100, 1, {}},
+        {"no channels gives nothing", {1, 2}, 22050, 0, 44100, 1, {}},
+    };
+    for (const ConversionCase& c : cases) {
+        engine::AudioClip clip;
+        clip.samples = c.in;
+        clip.sampleRate = c.inRate;
+        clip.channels = c.inChannels;
+        EXPECT_EQ(engine::sdl::SdlAudio::ConvertClip(clip, c.outRate, c.outChannels), c.expected) << c.what;
+    }
+}
+
+TEST(SdlAudioConvert, KeepsTheClipsLengthAtTheNewRate) {
+    const engine::AudioClip clip = Tone("tone", 3);
+    const auto converted = engine::sdl::SdlAudio::ConvertClip(clip, 48000, 2);
+    EXPECT_EQ(converted.size(), size_t(3 * 48000 * 2));
 }
 
 }  // namespace

@@ -66,6 +66,15 @@ bool SdlAudio::OpenWithCurrentDriver(const Options& options) {
     Mix_AllocateChannels(totalChannels);
     Mix_ReserveChannels(voiceChannels);
     Mix_GroupChannels(voiceChannels, totalChannels - 1, ONE_SHOT_GROUP);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+        Mix_CloseAudio();
+        return false;
+    }
+    deviceRate = frequency;
+    deviceFormat = format;
+    deviceChannels = channels;
     const char* name = SDL_GetCurrentAudioDriver();
     driver = name ? name : "";
     open = true;
@@ -79,6 +88,7 @@ void SdlAudio::Close() {
         Mix_CloseAudio();
     }
     chunks.clear();
+    chunkSamples.clear();
     voices.clear();
     oneShotOwner.clear();
     oneShotLevel.clear();
@@ -164,7 +174,9 @@ void SdlAudio::SetVolume(int voice, float volume) {
 
 bool SdlAudio::IsPlaying(int voice) const {
     const Voice* v = FindVoice(voice);
-    return v && Mix_Playing(v->channel) && !Mix_Paused(v->channel);
+    // Our own flag, not Mix_Paused: the mixer stamps a pause with the tick count, and one made in
+    // SDL's first millisecond reads as no pause at all.
+    return v && Mix_Playing(v->channel) && !v->paused;
 }
 
 void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
@@ -232,16 +244,57 @@ Mix_Chunk* SdlAudio::ChunkFor(const AudioClip& clip) {
     }
     const ClipKey key{clip.samples.data(), clip.samples.size(), clip.sampleRate, clip.channels, fingerprint};
     if (auto it = chunks.find(key); it != chunks.end()) return it->second;
-    // The mixer converts the WAVE image to the device's rate and format once; the chunk is kept.
-    const std::vector<uint8_t> wav = EncodeWav(clip);
-    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = nullptr;
+    if (deviceFormat == AUDIO_S16SYS) {
+        // Converted here, straight into the device's layout: the mixer's own path goes through a
+        // float buffer several times the clip's size and a slow resampler, which for the long
+        // music clip cost tens of megabytes and milliseconds at start-up.
+        std::vector<int16_t> converted = ConvertClip(clip, deviceRate, deviceChannels);
+        if (!converted.empty()) {
+            chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(converted.data()),
+                                      Uint32(converted.size() * sizeof(int16_t)));
+            if (chunk) chunkSamples[chunk] = std::move(converted);  // the chunk only borrows it
+        }
+    } else {
+        const std::vector<uint8_t> wav = EncodeWav(clip);
+        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    }
     if (!chunk) {
         log::Warning("cannot load clip " + clip.name + ": " + Mix_GetError());
         return nullptr;
     }
     chunks[key] = chunk;
     return chunk;
+}
+
+std::vector<int16_t> SdlAudio::ConvertClip(const AudioClip& clip, int rate, int channels) {
+    const int inChannels = clip.channels;
+    if (inChannels < 1 || clip.sampleRate < 1 || rate < 1 || channels < 1) return {};
+    const size_t inFrames = clip.samples.size() / size_t(inChannels);
+    if (inFrames == 0) return {};
+    const size_t outFrames = std::max<size_t>(1, size_t(double(inFrames) * rate / clip.sampleRate + 0.5));
+    if (outFrames > (size_t(1) << 28) / size_t(channels)) return {};  // hours of sound: refused
+    std::vector<int16_t> out(outFrames * size_t(channels));
+    // Input channel for an output channel: the same one, else the last (mono goes to every
+    // speaker; extra input channels beyond the device's are dropped).
+    const auto source = [&](int c) { return std::min(c, inChannels - 1); };
+    // Linear interpolation on a 32.32 fixed-point position; past the last frame the last holds,
+    // which keeps a loop's seam and a one-shot's silent end as they were.
+    const uint64_t step = (uint64_t(clip.sampleRate) << 32) / uint64_t(rate);
+    uint64_t position = 0;
+    const int16_t* in = clip.samples.data();
+    for (size_t frame = 0; frame < outFrames; ++frame, position += step) {
+        const size_t i = std::min<size_t>(size_t(position >> 32), inFrames - 1);
+        const size_t next = std::min(i + 1, inFrames - 1);
+        const int32_t fraction = int32_t((position >> 16) & 0xFFFF);
+        for (int c = 0; c < channels; ++c) {
+            const int64_t a = in[i * size_t(inChannels) + size_t(source(c))];
+            const int64_t b = in[next * size_t(inChannels) + size_t(source(c))];
+            out[frame * size_t(channels) + size_t(c)] = int16_t(a + (((b - a) * fraction) >> 16));
+        }
+    }
+    return out;
 }
 
 std::vector<uint8_t> SdlAudio::EncodeWav(const AudioClip& clip) {

@@ -19,7 +19,7 @@ class SdlAudio : public IAudioDevice {
   public:
     struct Options {
         int frequency = 44100;
-        int channels = 2;          // output channels (stereo)
+        int channels = 1;          // every sound is mono: a mono stream halves what the clips hold
         int bufferFrames = 1024;   // mixer latency: about 23 ms at 44.1 kHz
         int voices = 16;           // reserved channels for sources
         int oneShotChannels = 24;  // overlapping fire-and-forget sounds
@@ -56,6 +56,9 @@ class SdlAudio : public IAudioDevice {
 
     // A clip as a RIFF WAVE file image (16-bit PCM): what the mixer loads, and what tools write out.
     static std::vector<uint8_t> EncodeWav(const AudioClip& clip);
+    // A clip's samples at another rate and channel count, interleaved 16-bit, as the mixer plays
+    // them without converting; empty for a clip with no samples or a malformed format.
+    static std::vector<int16_t> ConvertClip(const AudioClip& clip, int rate, int channels);
 
   private:
     struct Voice {
@@ -92,6 +95,10 @@ class SdlAudio : public IAudioDevice {
     std::map<int, int> oneShotOwner;    // one-shot channel to the voice it belongs to
     std::map<int, float> oneShotLevel;  // one-shot channel to its own volume
     std::map<ClipKey, Mix_Chunk*> chunks;
+    std::map<Mix_Chunk*, std::vector<int16_t>> chunkSamples;  // what chunks loaded in place point at
+    int deviceRate = 0;
+    int deviceChannels = 0;
+    uint16_t deviceFormat = 0;
 };
 
 }  // namespace engine::sdl
