@@ -9,7 +9,8 @@
 
 namespace app {
 
-GameSession::GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir) {
+GameSession::GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir,
+                         bool soundsInBackground) {
     engine::EngineConfig config;
     config.dataDir = std::move(dataDir);
     config.assetsDir = FindAssetsDir();
@@ -20,6 +21,7 @@ GameSession::GameSession(engine::Platform platform, const LaunchOptions& options
     gameConfig.testConfig = options.testConfig;
     gameConfig.debugLog = options.debugLog;
     gameConfig.showFps = options.showFps;
+    gameConfig.soundsInBackground = soundsInBackground;
     game::RegisterGame(*engine, gameConfig);
     game::StartGame();
     Frame();  // the scene change is applied at the end of this frame

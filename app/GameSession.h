@@ -12,7 +12,9 @@ namespace app {
 
 class GameSession {
 public:
-    GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir);
+    // soundsInBackground: the first frames need not wait for the sounds (a window to show).
+    GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir,
+                bool soundsInBackground = false);
     ~GameSession();
 
     engine::Engine& Engine() { return *engine; }

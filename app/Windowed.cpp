@@ -215,10 +215,10 @@ int RunWindowed(const LaunchOptions& options) {
         window->Renderer().overlay = [&window](std::vector<engine::DrawQuad>& out) {
             window->Host().DrawOverlay(out, engine::Engine::Get().RealTime());
         };
-        GameSession session(platform, options, dataDir);
+        GameSession session(platform, options, dataDir, true);
         marks.Mark("game and first frames");
         if (std::getenv("TIMBERFIT_FIRST_FRAME_MARK"))
-            std::cerr << "startup of which painting, sounds alongside " << game::art::LastPaintMilliseconds()
+            std::cerr << "startup of which painting " << game::art::LastPaintMilliseconds()
                       << " ms\n";
         SetWindowIcon(*window, session.Engine());
         window->onBack = [] { Dialog<>::TryCloseDialog(); };

@@ -5,6 +5,8 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 
+#include <chrono>
+
 namespace engine {
 
 void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builder) {
@@ -57,11 +59,54 @@ void Resources::RegisterClip(std::shared_ptr<const AudioClip> clip) {
 }
 
 std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) const {
+    if (auto clip = FindReadyClip(name)) return clip;
+    if (beingMade.empty()) return nullptr;
+    CollectMadeClips(true);
     auto it = clips.find(name);
     return it == clips.end() ? nullptr : it->second;
 }
 
+void Resources::MakeClipsInBackground(ClipMaker make) {
+    if (!make) return;
+    beingMade.push_back(std::async(std::launch::async, [make = std::move(make)] {
+        try {
+            return make();
+        } catch (const std::exception& e) {
+            log::Error(std::string("making clips: ") + e.what());
+        } catch (...) {
+            log::Error("making clips failed");
+        }
+        return std::vector<std::shared_ptr<const AudioClip>>{};
+    }));
+}
+
+bool Resources::ClipsPending() const {
+    CollectMadeClips(false);
+    return !beingMade.empty();
+}
+
+std::shared_ptr<const AudioClip> Resources::FindReadyClip(const std::string& name) const {
+    if (!beingMade.empty()) CollectMadeClips(false);
+    auto it = clips.find(name);
+    return it == clips.end() ? nullptr : it->second;
+}
+
+void Resources::CollectMadeClips(bool wait) const {
+    for (auto it = beingMade.begin(); it != beingMade.end();) {
+        if (!wait && it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        // A clip registered by name meanwhile stands: it was meant to replace the made one.
+        for (auto& clip : it->get()) {
+            if (clip) clips.try_emplace(clip->name, std::move(clip));
+        }
+        it = beingMade.erase(it);
+    }
+}
+
 void Resources::Clear() {
+    beingMade.clear();  // waits for makers still running
     templates.clear();
     sprites.clear();
     missedSprites.clear();

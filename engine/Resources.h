@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Bitmap.h"
 
@@ -38,7 +40,16 @@ public:
     // Names asked of GetSprite that were not registered (art that is missing shows as flat colour).
     const std::set<std::string>& MissedSprites() const { return missedSprites; }
     void RegisterClip(std::shared_ptr<const AudioClip> clip);
+    // A registered clip; a name not registered yet waits for the clips still being made.
     std::shared_ptr<const AudioClip> GetClip(const std::string& name) const;
+    // Clips that take long to make (synthesised music) are made on a thread of their own from
+    // now on, so that start-up need not wait for them; each is registered once made.
+    using ClipMaker = std::function<std::vector<std::shared_ptr<const AudioClip>>()>;
+    void MakeClipsInBackground(ClipMaker make);
+    // Whether some clips are still being made (never waits).
+    bool ClipsPending() const;
+    // A clip registered by now, without waiting for the ones being made.
+    std::shared_ptr<const AudioClip> FindReadyClip(const std::string& name) const;
 
     void Clear();
 
@@ -46,7 +57,11 @@ private:
     std::map<std::string, TemplateBuilder> templates;
     std::map<std::string, SpritePtr> sprites;
     mutable std::set<std::string> missedSprites;
-    std::map<std::string, std::shared_ptr<const AudioClip>> clips;
+    // Registers what the background makers have finished; with wait, waits for all of them.
+    void CollectMadeClips(bool wait) const;
+
+    mutable std::map<std::string, std::shared_ptr<const AudioClip>> clips;
+    mutable std::vector<std::future<std::vector<std::shared_ptr<const AudioClip>>>> beingMade;
 };
 
 }  // namespace engine

@@ -42,8 +42,15 @@ const GameConfig& Config() { return config; }
 void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     config = gameConfig;
     ResetStatics();
-    // The sounds are synthesised while the art is painted on other threads.
-    art::PaintAll(engine.resources(), [&engine] { art::SoundSynth::RegisterAll(engine.resources()); });
+    if (config.soundsInBackground) {
+        // The home screen needs its pictures, not its tune: the window shows it while the sounds
+        // are still being synthesised, and the music starts once they are ready.
+        engine.resources().MakeClipsInBackground(&art::SoundSynth::MakeAll);
+        art::PaintAll(engine.resources());
+    } else {
+        // The sounds are synthesised while the art is painted on other threads.
+        art::PaintAll(engine.resources(), [&engine] { art::SoundSynth::RegisterAll(engine.resources()); });
+    }
     engine.resources().RegisterTemplate("AudioController", &AudioController::BuildTemplate);
     engine.resources().RegisterTemplate("AdMediation", &AdMediation::BuildTemplate);
     engine.resources().RegisterTemplate("AndroidAdBridge", &AndroidAdBridge::BuildTemplate);

@@ -551,12 +551,16 @@ engine::AudioClipPtr SoundSynth::Reward() {
     return Finish("reward", dry, 0.7f);
 }
 
-void SoundSynth::RegisterAll(engine::Resources& resources) {
+std::vector<engine::AudioClipPtr> SoundSynth::MakeAll() {
     // The clips never change, so one synthesis serves every engine of the process (tests make
     // hundreds); the first call pays the few tens of milliseconds.
     static const std::vector<engine::AudioClipPtr> clips = {Campaign(), BlockDrop(), Click(),
                                                             Victory(),  GameOver(),  Reward()};
-    for (const auto& clip : clips) resources.RegisterClip(clip);
+    return clips;
+}
+
+void SoundSynth::RegisterAll(engine::Resources& resources) {
+    for (const auto& clip : MakeAll()) resources.RegisterClip(clip);
 }
 
 }  // namespace game::art

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Audio.h"
 
 namespace engine {
@@ -28,7 +30,9 @@ class SoundSynth {
     static engine::AudioClipPtr GameOver();
     static engine::AudioClipPtr Reward();
 
-    // Registers every clip above in resources under its name (synthesised once per process).
+    // Every clip above (synthesised once per process; safe to call from any thread).
+    static std::vector<engine::AudioClipPtr> MakeAll();
+    // Registers every clip above in resources under its name.
     static void RegisterAll(engine::Resources& resources);
 };
 

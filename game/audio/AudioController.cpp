@@ -35,7 +35,8 @@ void AudioController::BuildTemplate(engine::Node& root) {
     controller->soundEffect = AddSource(root, "SoundEffect", false);
     controller->uiSound = AddSource(root, "UISound", false);
     if (engine::Engine::Exists()) {
-        if (auto campaign = engine::Engine::Get().resources().GetClip("campaign"))
+        // Only if made by now: the home screen does not wait for its tune.
+        if (auto campaign = engine::Engine::Get().resources().FindReadyClip("campaign"))
             controller->cacheClips.push_back(campaign);
     }
 }
@@ -117,7 +118,22 @@ void AudioController::MuteSound(bool muted) {
 
 void AudioController::PlayBackgroundMusic(const std::string& path, float soundVale, bool isFadeIn) {
     MuteBackgroundMusic(!GameOptions::Instance().IsBgMusicOn());
+    if (StillBeingMade(path)) {
+        // The frame is drawn first; the tune starts once it is, waiting for the synthesis then.
+        engine::Engine::Get().scheduler().RunAtEndOfFrame(this, [this, path, soundVale, isFadeIn] {
+            PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
+        });
+        return;
+    }
     PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
+}
+
+bool AudioController::StillBeingMade(const std::string& path) {
+    if (!engine::Engine::Exists()) return false;
+    const engine::Resources& resources = engine::Engine::Get().resources();
+    if (!resources.ClipsPending()) return false;
+    const size_t slash = path.rfind('/');
+    return !resources.FindReadyClip(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void AudioController::PlayBackgroundMusic(const engine::AudioClipPtr& clip, float soundValue, bool isFadeIn) {

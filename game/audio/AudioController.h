@@ -35,6 +35,8 @@ class AudioController : public Core::SceneSingleton<AudioController> {
     static void ResetStatics();
     // A clip by resource path ("Sounds/Music/campaign"); nullptr when there is none.
     static engine::AudioClipPtr LoadClip(const std::string& path);
+    // Whether the clip at path is among those still being synthesised (looking never waits).
+    static bool StillBeingMade(const std::string& path);
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,28 @@ TEST_F(MusicLoading, ASecondControllerRemovesItselfAndTheFirstStays) {
     EXPECT_FALSE(copyRef);
     EXPECT_EQ(AudioController::Ins(), controller);
     EXPECT_EQ(AudioController::Instance(), controller);
+}
+
+// A tune still being synthesised: the frame is drawn without it and it starts at that frame's
+// end, waiting for the synthesis then; a tune already made starts at once.
+TEST_F(MusicLoading, ATuneStillBeingMadeStartsAtTheEndOfTheFrame) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto lullaby = MakeClip("lullaby");
+    engine->resources().MakeClipsInBackground([released, lullaby] {
+        released.wait();
+        return std::vector<engine::AudioClipPtr>{lullaby};
+    });
+    EXPECT_TRUE(AudioController::StillBeingMade("Sounds/Music/lullaby"));
+    EXPECT_FALSE(AudioController::StillBeingMade("Sounds/Music/campaign"));
+    SoundHelper::PlayBackgroundMusic("lullaby", false);
+    EXPECT_NE(music->mainAudio->clip, lullaby);
+    release.set_value();
+    Frames(1);
+    EXPECT_EQ(music->mainAudio->clip, lullaby);
+    EXPECT_TRUE(music->mainAudio->IsPlaying());
+    SoundHelper::PlayBackgroundMusic("campaign", false);
+    EXPECT_EQ(music->mainAudio->clip, engine->resources().GetClip("campaign"));
 }
 
 using MusicFades = AudioFixture;

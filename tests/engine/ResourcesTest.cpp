@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <stdexcept>
 
 #include "EngineTestSupport.h"
 #include "engine/Audio.h"
@@ -64,6 +66,65 @@ TEST_F(EngineResources, SpritesAndClipsByName) {
     EXPECT_EQ(r.GetClip("victory"), nullptr);
     r.RegisterSprite(nullptr);
     r.RegisterClip(nullptr);
+}
+
+namespace {
+
+std::shared_ptr<const engine::AudioClip> NamedClip(const std::string& name) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = name;
+    return clip;
+}
+
+}  // namespace
+
+// A maker held on a promise shows what a lookup does while the clips are still being made.
+TEST(EngineResourcesInBackground, LookupsWaitOnlyWhenAskedToAndAllMadeClipsArrive) {
+    engine::Resources r;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    r.MakeClipsInBackground([released] {
+        released.wait();
+        return std::vector<std::shared_ptr<const engine::AudioClip>>{NamedClip("campaign"), NamedClip("Click")};
+    });
+    EXPECT_TRUE(r.ClipsPending());
+    EXPECT_EQ(r.FindReadyClip("campaign"), nullptr) << "never waits";
+    release.set_value();
+    const auto campaign = r.GetClip("campaign");
+    ASSERT_NE(campaign, nullptr) << "waits for the maker";
+    EXPECT_FALSE(r.ClipsPending());
+    EXPECT_EQ(r.FindReadyClip("campaign"), campaign);
+    EXPECT_NE(r.GetClip("Click"), nullptr);
+    EXPECT_EQ(r.GetClip("victory"), nullptr) << "a name no maker makes";
+}
+
+TEST(EngineResourcesInBackground, AClipRegisteredMeanwhileStandsAndAFailingMakerGivesNothing) {
+    engine::Resources r;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    r.MakeClipsInBackground([released] {
+        released.wait();
+        return std::vector<std::shared_ptr<const engine::AudioClip>>{NamedClip("Click"), nullptr};
+    });
+    r.MakeClipsInBackground([]() -> std::vector<std::shared_ptr<const engine::AudioClip>> {
+        throw std::runtime_error("no memory");
+    });
+    const auto own = NamedClip("Click");
+    r.RegisterClip(own);
+    release.set_value();
+    EXPECT_EQ(r.GetClip("Click"), own);
+    EXPECT_EQ(r.GetClip("campaign"), nullptr);
+    EXPECT_FALSE(r.ClipsPending());
+}
+
+TEST(EngineResourcesInBackground, ClearingWaitsForTheMakersAndDropsTheirClips) {
+    engine::Resources r;
+    r.MakeClipsInBackground([] {
+        return std::vector<std::shared_ptr<const engine::AudioClip>>{NamedClip("campaign")};
+    });
+    r.Clear();
+    EXPECT_FALSE(r.ClipsPending());
+    EXPECT_EQ(r.GetClip("campaign"), nullptr);
 }
 
 TEST(EngineHeadlessBackend, CannedHttpAnswersLaterAndFailsLikeANetworkThatIsDown) {

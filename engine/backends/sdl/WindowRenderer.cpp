@@ -25,6 +25,7 @@ const Viewport& WindowRenderer::RefreshViewport() {
 
 void WindowRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
     RefreshViewport();
+    const bool showsScene = !quads.empty();
     frame.assign(quads.begin(), quads.end());
     if (overlay) overlay(frame);
     if (viewport.pixelWidth != lastPixelWidth || viewport.pixelHeight != lastPixelHeight ||
@@ -44,7 +45,11 @@ void WindowRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
     lastKeys.clear();
     for (const DrawQuad& q : frame) lastKeys.push_back({q.bitmap, q.bitmap ? q.bitmap->version : 0, q});
     lastFrame.swap(frame);
-    if (++framesDrawn == 1 && onFirstFrame) onFirstFrame();
+    ++framesDrawn;
+    if (showsScene && !sceneShown) {
+        sceneShown = true;
+        if (onFirstFrame) onFirstFrame();
+    }
 }
 
 bool WindowRenderer::SameAsLastFrame(const std::vector<DrawQuad>& quads) const {

@@ -36,7 +36,7 @@ class WindowRenderer : public IRenderer {
     std::function<void(std::vector<DrawQuad>&)> overlay;
     // The bars beside or above the canvas when the window's shape differs from it.
     Color barColor = Color::Hex(0x1E140D);
-    // Runs once, right after the first frame reaches the screen.
+    // Runs once, right after the first frame with something drawn in it reaches the screen.
     std::function<void()> onFirstFrame;
     // Milliseconds the last drawn frame took (drawing and presenting), and the worst since asked.
     double LastDrawMilliseconds() const { return lastDrawMilliseconds; }
@@ -78,6 +78,7 @@ class WindowRenderer : public IRenderer {
     bool redrawAll = true;
     bool refine = false;
     long framesDrawn = 0;
+    bool sceneShown = false;
     double lastDrawMilliseconds = 0;
     double worstDrawMilliseconds = 0;
 };
