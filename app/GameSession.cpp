@@ -10,7 +10,7 @@
 namespace app {
 
 GameSession::GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir,
-                         bool soundsInBackground) {
+                         bool backgroundLoading) {
     engine::EngineConfig config;
     config.dataDir = std::move(dataDir);
     config.assetsDir = FindAssetsDir();
@@ -21,7 +21,7 @@ GameSession::GameSession(engine::Platform platform, const LaunchOptions& options
     gameConfig.testConfig = options.testConfig;
     gameConfig.debugLog = options.debugLog;
     gameConfig.showFps = options.showFps;
-    gameConfig.soundsInBackground = soundsInBackground;
+    gameConfig.backgroundLoading = backgroundLoading;
     game::RegisterGame(*engine, gameConfig);
     game::StartGame();
     Frame();  // the scene change is applied at the end of this frame

@@ -12,9 +12,9 @@ namespace app {
 
 class GameSession {
 public:
-    // soundsInBackground: the first frames need not wait for the sounds (a window to show).
+    // backgroundLoading: the first frames wait only for what they show (a window to show).
     GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir,
-                bool soundsInBackground = false);
+                bool backgroundLoading = false);
     ~GameSession();
 
     engine::Engine& Engine() { return *engine; }

@@ -50,6 +50,11 @@ void Resources::RegisterSprite(SpritePtr sprite) {
 SpritePtr Resources::GetSprite(const std::string& name) const {
     auto it = sprites.find(name);
     if (it != sprites.end()) return it->second;
+    if (!beingMade.empty()) {
+        CollectMade(true);
+        it = sprites.find(name);
+        if (it != sprites.end()) return it->second;
+    }
     missedSprites.insert(name);
     return nullptr;
 }
@@ -61,44 +66,48 @@ void Resources::RegisterClip(std::shared_ptr<const AudioClip> clip) {
 std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) const {
     if (auto clip = FindReadyClip(name)) return clip;
     if (beingMade.empty()) return nullptr;
-    CollectMadeClips(true);
+    CollectMade(true);
     auto it = clips.find(name);
     return it == clips.end() ? nullptr : it->second;
 }
 
-void Resources::MakeClipsInBackground(ClipMaker make) {
+void Resources::MakeInBackground(Maker make) {
     if (!make) return;
     beingMade.push_back(std::async(std::launch::async, [make = std::move(make)] {
         try {
             return make();
         } catch (const std::exception& e) {
-            log::Error(std::string("making clips: ") + e.what());
+            log::Error(std::string("making resources: ") + e.what());
         } catch (...) {
-            log::Error("making clips failed");
+            log::Error("making resources failed");
         }
-        return std::vector<std::shared_ptr<const AudioClip>>{};
+        return Made{};
     }));
 }
 
-bool Resources::ClipsPending() const {
-    CollectMadeClips(false);
+bool Resources::StillMaking() const {
+    CollectMade(false);
     return !beingMade.empty();
 }
 
 std::shared_ptr<const AudioClip> Resources::FindReadyClip(const std::string& name) const {
-    if (!beingMade.empty()) CollectMadeClips(false);
+    if (!beingMade.empty()) CollectMade(false);
     auto it = clips.find(name);
     return it == clips.end() ? nullptr : it->second;
 }
 
-void Resources::CollectMadeClips(bool wait) const {
+void Resources::CollectMade(bool wait) const {
     for (auto it = beingMade.begin(); it != beingMade.end();) {
         if (!wait && it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++it;
             continue;
         }
-        // A clip registered by name meanwhile stands: it was meant to replace the made one.
-        for (auto& clip : it->get()) {
+        // What was registered by name meanwhile stands: it was meant to replace the made one.
+        Made made = it->get();
+        for (auto& sprite : made.sprites) {
+            if (sprite) sprites.try_emplace(sprite->name, std::move(sprite));
+        }
+        for (auto& clip : made.clips) {
             if (clip) clips.try_emplace(clip->name, std::move(clip));
         }
         it = beingMade.erase(it);

@@ -42,26 +42,31 @@ public:
     void RegisterClip(std::shared_ptr<const AudioClip> clip);
     // A registered clip; a name not registered yet waits for the clips still being made.
     std::shared_ptr<const AudioClip> GetClip(const std::string& name) const;
-    // Clips that take long to make (synthesised music) are made on a thread of their own from
-    // now on, so that start-up need not wait for them; each is registered once made.
-    using ClipMaker = std::function<std::vector<std::shared_ptr<const AudioClip>>()>;
-    void MakeClipsInBackground(ClipMaker make);
-    // Whether some clips are still being made (never waits).
-    bool ClipsPending() const;
-    // A clip registered by now, without waiting for the ones being made.
+    // Pictures and clips that take long to make (synthesised music, art no early screen shows)
+    // are made on a thread of their own from now on, so that start-up need not wait for them;
+    // GetSprite and GetClip wait for them only when asked for a name not registered yet.
+    struct Made {
+        std::vector<SpritePtr> sprites;
+        std::vector<std::shared_ptr<const AudioClip>> clips;
+    };
+    using Maker = std::function<Made()>;
+    void MakeInBackground(Maker make);
+    // Whether something is still being made (never waits).
+    bool StillMaking() const;
+    // A clip registered by now, without waiting for what is being made.
     std::shared_ptr<const AudioClip> FindReadyClip(const std::string& name) const;
 
     void Clear();
 
 private:
     std::map<std::string, TemplateBuilder> templates;
-    std::map<std::string, SpritePtr> sprites;
-    mutable std::set<std::string> missedSprites;
     // Registers what the background makers have finished; with wait, waits for all of them.
-    void CollectMadeClips(bool wait) const;
+    void CollectMade(bool wait) const;
 
+    mutable std::map<std::string, SpritePtr> sprites;
+    mutable std::set<std::string> missedSprites;
     mutable std::map<std::string, std::shared_ptr<const AudioClip>> clips;
-    mutable std::vector<std::future<std::vector<std::shared_ptr<const AudioClip>>>> beingMade;
+    mutable std::vector<std::future<Made>> beingMade;
 };
 
 }  // namespace engine

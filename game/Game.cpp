@@ -42,11 +42,11 @@ const GameConfig& Config() { return config; }
 void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     config = gameConfig;
     ResetStatics();
-    if (config.soundsInBackground) {
-        // The home screen needs its pictures, not its tune: the window shows it while the sounds
-        // are still being synthesised, and the music starts once they are ready.
-        engine.resources().MakeClipsInBackground(&art::SoundSynth::MakeAll);
-        art::PaintAll(engine.resources());
+    if (config.backgroundLoading) {
+        // The home screen needs its own pictures, not its tune nor the boards: the window shows
+        // it while the rest is still being made, and the music starts once it is ready.
+        engine.resources().MakeInBackground([] { return engine::Resources::Made{{}, art::SoundSynth::MakeAll()}; });
+        art::PaintHomeFirst(engine.resources());
     } else {
         // The sounds are synthesised while the art is painted on other threads.
         art::PaintAll(engine.resources(), [&engine] { art::SoundSynth::RegisterAll(engine.resources()); });

@@ -13,9 +13,10 @@ struct GameConfig {
     std::string testConfig;  // the remote test configuration text ("" when none)
     bool debugLog = false;   // keep the debug log on (developers)
     bool showFps = false;    // the frame-rate overlay
-    // Synthesise the sounds on a thread of their own while the first frames are drawn (the
-    // windowed game); otherwise they are ready before RegisterGame returns.
-    bool soundsInBackground = false;
+    // Make the sounds and the pictures the home screen does not show on threads of their own
+    // while the first frames are drawn (the windowed game); otherwise everything is ready before
+    // RegisterGame returns.
+    bool backgroundLoading = false;
 };
 
 // The configuration of this run, as given to RegisterGame.

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "art/Painters.h"
@@ -13,6 +15,7 @@ namespace game::art {
 namespace {
 
 double lastPaintMilliseconds = 0;
+std::mutex namesMutex;  // the later families are named from their own thread
 std::vector<std::string> paintedNames;
 
 // Other names the screens use for a painted picture.
@@ -38,6 +41,82 @@ engine::SpritePtr ToSprite(PaintedSprite painted) {
     return sprite;
 }
 
+struct Family {
+    std::function<void(const WoodGrain&, SpriteList&)> paint;
+    bool homeShows;  // the home screen shows one of its pictures, so its first frame needs it
+};
+
+// Independent families, each painted on a thread of its own.
+const std::vector<Family>& Families() {
+    static const std::vector<Family> families = {
+        {[](const WoodGrain& g, SpriteList& out) { PaintBlocks(g, out); }, true},
+        {[](const WoodGrain& g, SpriteList& out) {
+             PaintBoardCells(g, out);
+             PaintTrayTiles(g, out);
+         },
+         false},
+        {[](const WoodGrain& g, SpriteList& out) { PaintBoardTen(g, out); }, false},
+        {[](const WoodGrain& g, SpriteList& out) { PaintBoardEight(g, out); }, false},
+        {[](const WoodGrain& g, SpriteList& out) {
+             PaintChallenge(g, out);
+             PaintTray(out);
+             PaintHand(out);
+         },
+         false},
+        {[](const WoodGrain& g, SpriteList& out) { PaintBackgrounds(g, out); }, true},
+        {[](const WoodGrain& g, SpriteList& out) { PaintPanels(g, out); }, true},
+        {[](const WoodGrain& g, SpriteList& out) { PaintEmblems(g, out); }, true},
+        {[](const WoodGrain&, SpriteList& out) { PaintSwitchIcons(out); }, true},
+        {[](const WoodGrain&, SpriteList& out) { PaintActionIcons(out); }, true},
+    };
+    return families;
+}
+
+// Paints the chosen families on threads (the first on this one, after `alongside` if given) and
+// returns their sprites, with the aliases of those among them, in a fixed order.
+std::vector<engine::SpritePtr> Paint(const WoodGrain& grain, const std::vector<const Family*>& chosen,
+                                     const std::function<void()>& alongside) {
+    std::vector<SpriteList> results(chosen.size());
+    std::vector<std::thread> workers;
+    for (size_t i = alongside ? 0 : 1; i < chosen.size(); ++i)
+        workers.emplace_back([&, i] { chosen[i]->paint(grain, results[i]); });
+    if (alongside)
+        alongside();
+    else if (!chosen.empty())
+        chosen[0]->paint(grain, results[0]);
+    for (auto& worker : workers) worker.join();
+    std::vector<engine::SpritePtr> sprites;
+    std::map<std::string, engine::SpritePtr> byName;
+    for (auto& list : results) {
+        for (auto& painted : list) {
+            engine::SpritePtr sprite = ToSprite(std::move(painted));
+            byName[sprite->name] = sprite;
+            sprites.push_back(std::move(sprite));
+        }
+    }
+    for (const auto& [alias, name] : ALIASES) {
+        auto original = byName.find(name);
+        if (original == byName.end()) continue;
+        auto copy = std::make_shared<engine::Sprite>(*original->second);
+        copy->name = alias;
+        sprites.push_back(std::move(copy));
+    }
+    return sprites;
+}
+
+void Remember(const std::vector<engine::SpritePtr>& sprites) {
+    std::lock_guard<std::mutex> lock(namesMutex);
+    for (const auto& sprite : sprites) paintedNames.push_back(sprite->name);
+}
+
+void Register(engine::Resources& resources, const std::vector<engine::SpritePtr>& sprites) {
+    for (const auto& sprite : sprites) resources.RegisterSprite(sprite);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 void PaintAll(engine::Resources& resources) {
@@ -47,55 +126,37 @@ void PaintAll(engine::Resources& resources) {
 void PaintAll(engine::Resources& resources, const std::function<void()>& alongside) {
     const auto start = std::chrono::steady_clock::now();
     const WoodGrain grain;
-    // Independent families paint on threads of their own; the results are joined in a fixed order.
-    const std::vector<std::function<void(SpriteList&)>> jobs = {
-        [&](SpriteList& out) { PaintBlocks(grain, out); },
-        [&](SpriteList& out) {
-            PaintBoardCells(grain, out);
-            PaintTrayTiles(grain, out);
-        },
-        [&](SpriteList& out) { PaintBoardTen(grain, out); },
-        [&](SpriteList& out) { PaintBoardEight(grain, out); },
-        [&](SpriteList& out) {
-            PaintChallenge(grain, out);
-            PaintTray(out);
-            PaintHand(out);
-        },
-        [&](SpriteList& out) { PaintBackgrounds(grain, out); },
-        [&](SpriteList& out) { PaintPanels(grain, out); },
-        [&](SpriteList& out) { PaintEmblems(grain, out); },
-        [&](SpriteList& out) { PaintSwitchIcons(out); },
-        [&](SpriteList& out) { PaintActionIcons(out); },
-    };
-    std::vector<SpriteList> results(jobs.size());
-    std::vector<std::thread> workers;
-    for (size_t i = alongside ? 0 : 1; i < jobs.size(); ++i)
-        workers.emplace_back([&, i] { jobs[i](results[i]); });
-    if (alongside)
-        alongside();
-    else
-        jobs[0](results[0]);
-    for (auto& worker : workers) worker.join();
-    SpriteList sprites;
-    for (auto& list : results) {
-        for (auto& painted : list) sprites.push_back(std::move(painted));
+    std::vector<const Family*> all;
+    for (const Family& family : Families()) all.push_back(&family);
+    const std::vector<engine::SpritePtr> sprites = Paint(grain, all, alongside);
+    {
+        std::lock_guard<std::mutex> lock(namesMutex);
+        paintedNames.clear();
     }
-    paintedNames.clear();
-    for (auto& painted : sprites) {
-        engine::SpritePtr sprite = ToSprite(std::move(painted));
-        paintedNames.push_back(sprite->name);
-        resources.RegisterSprite(sprite);
+    Remember(sprites);
+    Register(resources, sprites);
+    lastPaintMilliseconds = MillisecondsSince(start);
+}
+
+void PaintHomeFirst(engine::Resources& resources) {
+    const auto start = std::chrono::steady_clock::now();
+    auto grain = std::make_shared<const WoodGrain>();
+    std::vector<const Family*> now, later;
+    for (const Family& family : Families()) (family.homeShows ? now : later).push_back(&family);
+    const std::vector<engine::SpritePtr> sprites = Paint(*grain, now, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(namesMutex);
+        paintedNames.clear();
     }
-    for (const auto& [alias, name] : ALIASES) {
-        engine::SpritePtr original = resources.GetSprite(name);
-        if (!original) continue;
-        auto copy = std::make_shared<engine::Sprite>(*original);
-        copy->name = alias;
-        paintedNames.push_back(alias);
-        resources.RegisterSprite(copy);
-    }
-    lastPaintMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Remember(sprites);
+    Register(resources, sprites);
+    lastPaintMilliseconds = MillisecondsSince(start);
+    resources.MakeInBackground([grain, later] {
+        engine::Resources::Made made;
+        made.sprites = Paint(*grain, later, nullptr);
+        Remember(made.sprites);
+        return made;
+    });
 }
 
 double LastPaintMilliseconds() {
@@ -103,6 +164,7 @@ double LastPaintMilliseconds() {
 }
 
 std::vector<std::string> PaintedNames() {
+    std::lock_guard<std::mutex> lock(namesMutex);
     return paintedNames;
 }
 

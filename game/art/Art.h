@@ -16,9 +16,13 @@ void PaintAll(engine::Resources& resources);
 // The same, running `alongside` on the calling thread while the painters work on theirs (it may
 // use `resources`: nothing is registered until both are done).
 void PaintAll(engine::Resources& resources, const std::function<void()>& alongside);
-// How long the last PaintAll took, for the start-up figures.
+// Paints what the home screen shows now and the rest on a thread of its own, registered once made
+// (Resources::MakeInBackground): the first frame waits only for its own pictures.
+void PaintHomeFirst(engine::Resources& resources);
+// How long the last PaintAll (or the home screen's part of PaintHomeFirst) took, for the start-up
+// figures.
 double LastPaintMilliseconds();
-// Every sprite name PaintAll registers (tests check the game's names against it).
+// Every sprite name painted so far (tests check the game's names against it).
 std::vector<std::string> PaintedNames();
 
 }  // namespace game::art

@@ -131,7 +131,7 @@ void AudioController::PlayBackgroundMusic(const std::string& path, float soundVa
 bool AudioController::StillBeingMade(const std::string& path) {
     if (!engine::Engine::Exists()) return false;
     const engine::Resources& resources = engine::Engine::Get().resources();
-    if (!resources.ClipsPending()) return false;
+    if (!resources.StillMaking()) return false;
     const size_t slash = path.rfind('/');
     return !resources.FindReadyClip(slash == std::string::npos ? path : path.substr(slash + 1));
 }

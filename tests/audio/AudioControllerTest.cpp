@@ -149,9 +149,9 @@ TEST_F(MusicLoading, ATuneStillBeingMadeStartsAtTheEndOfTheFrame) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     const auto lullaby = MakeClip("lullaby");
-    engine->resources().MakeClipsInBackground([released, lullaby] {
+    engine->resources().MakeInBackground([released, lullaby] {
         released.wait();
-        return std::vector<engine::AudioClipPtr>{lullaby};
+        return engine::Resources::Made{{}, {lullaby}};
     });
     EXPECT_TRUE(AudioController::StillBeingMade("Sounds/Music/lullaby"));
     EXPECT_FALSE(AudioController::StillBeingMade("Sounds/Music/campaign"));

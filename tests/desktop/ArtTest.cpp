@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -101,6 +102,25 @@ TEST_F(PaintedArt, PaintingTwiceGivesTheSamePixels) {
         EXPECT_EQ(resources.GetSprite(name)->bitmap->pixels, again.GetSprite(name)->bitmap->pixels) << name;
 }
 
+// Painting the home screen's pictures first and the rest in the background ends with the same
+// pictures as painting everything at once.
+TEST_F(PaintedArt, PaintingTheHomeScreenFirstEndsWithTheSamePictures) {
+    const std::vector<std::string> all = game::art::PaintedNames();
+    engine::Resources split;
+    game::art::PaintHomeFirst(split);
+    for (const auto& name : all) {
+        const engine::SpritePtr sprite = split.GetSprite(name);
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_EQ(sprite->bitmap->pixels, resources.GetSprite(name)->bitmap->pixels) << name;
+    }
+    EXPECT_FALSE(split.StillMaking());
+    std::vector<std::string> named = game::art::PaintedNames();
+    std::vector<std::string> expected = all;
+    std::sort(named.begin(), named.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(named, expected);
+}
+
 TEST(Resources, RemembersSpriteNamesItCouldNotFind) {
     engine::Resources resources;
     auto sprite = std::make_shared<engine::Sprite>();
@@ -122,6 +142,19 @@ TEST_F(ArtInGame, NoScreenAsksForAPictureThatIsNotPainted) {
          {"block_0", "block_8", "board_ten", "board_eight", "dialog_panel", "coin", "curtain"})
         EXPECT_NE(E().resources().GetSprite(name), nullptr) << name;
     Step(1.0f);
+    for (const char* scene : {"MainGame", "Game", "Main"}) LoadScene(scene, 2.0f);
+    for (const auto& name : E().resources().MissedSprites())
+        ADD_FAILURE() << name << " is asked for but not painted";
+}
+
+// As the windowed game starts: the sounds and the pictures the home screen does not show are made
+// on threads of their own; every screen still finds its pictures and the home screen its tune.
+TEST_F(ArtInGame, LoadingInTheBackgroundEveryScreenStillFindsItsPicturesAndTune) {
+    backgroundLoading = true;
+    Launch();
+    Step(0.5f);
+    const auto audio = State()["audio"];
+    EXPECT_NE(audio.dump().find("campaign"), std::string::npos) << audio.dump();
     for (const char* scene : {"MainGame", "Game", "Main"}) LoadScene(scene, 2.0f);
     for (const auto& name : E().resources().MissedSprites())
         ADD_FAILURE() << name << " is asked for but not painted";

@@ -79,20 +79,24 @@ std::shared_ptr<const engine::AudioClip> NamedClip(const std::string& name) {
 }  // namespace
 
 // A maker held on a promise shows what a lookup does while the clips are still being made.
-TEST(EngineResourcesInBackground, LookupsWaitOnlyWhenAskedToAndAllMadeClipsArrive) {
+TEST(EngineResourcesInBackground, LookupsWaitOnlyWhenAskedToAndEverythingMadeArrives) {
     engine::Resources r;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    r.MakeClipsInBackground([released] {
+    auto board = std::make_shared<engine::Sprite>();
+    board->name = "board_ten";
+    r.MakeInBackground([released, board] {
         released.wait();
-        return std::vector<std::shared_ptr<const engine::AudioClip>>{NamedClip("campaign"), NamedClip("Click")};
+        return engine::Resources::Made{{board}, {NamedClip("campaign"), NamedClip("Click")}};
     });
-    EXPECT_TRUE(r.ClipsPending());
+    EXPECT_TRUE(r.StillMaking());
     EXPECT_EQ(r.FindReadyClip("campaign"), nullptr) << "never waits";
     release.set_value();
+    EXPECT_EQ(r.GetSprite("board_ten"), board) << "waits for the maker";
+    EXPECT_TRUE(r.MissedSprites().empty());
     const auto campaign = r.GetClip("campaign");
-    ASSERT_NE(campaign, nullptr) << "waits for the maker";
-    EXPECT_FALSE(r.ClipsPending());
+    ASSERT_NE(campaign, nullptr);
+    EXPECT_FALSE(r.StillMaking());
     EXPECT_EQ(r.FindReadyClip("campaign"), campaign);
     EXPECT_NE(r.GetClip("Click"), nullptr);
     EXPECT_EQ(r.GetClip("victory"), nullptr) << "a name no maker makes";
@@ -102,28 +106,25 @@ TEST(EngineResourcesInBackground, AClipRegisteredMeanwhileStandsAndAFailingMaker
     engine::Resources r;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    r.MakeClipsInBackground([released] {
+    r.MakeInBackground([released] {
         released.wait();
-        return std::vector<std::shared_ptr<const engine::AudioClip>>{NamedClip("Click"), nullptr};
+        return engine::Resources::Made{{nullptr}, {NamedClip("Click"), nullptr}};
     });
-    r.MakeClipsInBackground([]() -> std::vector<std::shared_ptr<const engine::AudioClip>> {
-        throw std::runtime_error("no memory");
-    });
+    r.MakeInBackground([]() -> engine::Resources::Made { throw std::runtime_error("no memory"); });
     const auto own = NamedClip("Click");
     r.RegisterClip(own);
     release.set_value();
     EXPECT_EQ(r.GetClip("Click"), own);
     EXPECT_EQ(r.GetClip("campaign"), nullptr);
-    EXPECT_FALSE(r.ClipsPending());
+    EXPECT_EQ(r.GetSprite("board_ten"), nullptr);
+    EXPECT_FALSE(r.StillMaking());
 }
 
 TEST(EngineResourcesInBackground, ClearingWaitsForTheMakersAndDropsTheirClips) {
     engine::Resources r;
-    r.MakeClipsInBackground([] {
-        return std::vector<std::shared_ptr<const engine::AudioClip>>{NamedClip("campaign")};
-    });
+    r.MakeInBackground([] { return engine::Resources::Made{{}, {NamedClip("campaign")}}; });
     r.Clear();
-    EXPECT_FALSE(r.ClipsPending());
+    EXPECT_FALSE(r.StillMaking());
     EXPECT_EQ(r.GetClip("campaign"), nullptr);
 }
 

@@ -15,7 +15,8 @@ void GameFixture::Launch(const std::string& testConfig, const std::string& date,
     options.testConfig = testConfig;
     options.date = date;
     options.seed = seed;
-    session = std::make_unique<app::GameSession>(engine::Platform{nullptr, &audio, &http, &host}, options, dataDir);
+    session = std::make_unique<app::GameSession>(engine::Platform{nullptr, &audio, &http, &host}, options, dataDir,
+                                                      backgroundLoading);
     driver = std::make_unique<app::AutomationDriver>(*session);
     driver->takePlayedSounds = [this] { return audio.TakePlayed(); };
 }

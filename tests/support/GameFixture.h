@@ -32,6 +32,7 @@ protected:
     void LoadScene(const std::string& name, float settle = 1.5f);
 
     std::filesystem::path dataDir;
+    bool backgroundLoading = false;  // as the windowed game starts
     engine::headless::RecordingAudio audio;
     engine::headless::CannedHttp http;
     engine::headless::RecordingHost host;
