@@ -1,11 +1,18 @@
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
+
 #include <iostream>
 
 #include "app/Launch.h"
 #include "engine/Engine.h"
 
 int main(int argc, char** argv) {
+    // Start-up paints on many threads, each in a large temporary raster. With glibc's defaults
+    // every thread gets an arena of its own and the mmap threshold grows past those rasters, so
+    // memory freed after painting stays resident for the whole run.
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     app::LaunchOptions options;
     CLI::App cli{"Timberfit: a wooden block-placing puzzle game."};
     cli.add_flag("--headless", options.headless, "run without a window");
