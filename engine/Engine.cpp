@@ -1,10 +1,12 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/TextRaster.h"
@@ -437,8 +439,24 @@ void EmitImage(std::vector<DrawQuad>& out, const Image& image, const Node& node,
     }
 }
 
-void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix, float parentAlpha,
-              float parentShade = 1.0f) {
+// A label whose picture is out of date: its quad waits at `index` until it is rasterised.
+struct PendingText {
+    size_t index;
+    Text* text;
+    Affine matrix;
+    Vec2 size, min;
+    Color tint;
+};
+
+void EmitText(std::vector<DrawQuad>& out, const Text& text, const Affine& m, Vec2 min, Vec2 size, Color tint) {
+    // The cache may be larger than the rect (outlines, overflow); centre it on the rect.
+    const Vec2 cacheSize{float(text.cache->width), float(text.cache->height)};
+    const Vec2 centre = min + size * 0.5f;
+    EmitRect(out, m, centre - cacheSize * 0.5f, centre + cacheSize * 0.5f, {0, 0}, {1, 1}, text.cache.get(), tint);
+}
+
+void DrawNode(std::vector<DrawQuad>& out, std::vector<PendingText>& pending, Node& node,
+              const Affine& parentMatrix, float parentAlpha, float parentShade = 1.0f) {
     if (!node.ActiveInHierarchy() || node.IsDestroyPending()) return;
     const Affine m = parentMatrix * node.LocalMatrix();
     float alpha = parentAlpha;
@@ -468,18 +486,18 @@ void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix
         } else if (c->GetDrawRole() == Component::DrawRole::Text) {
             auto* text = static_cast<Text*>(c.get());
             if (text->text.empty()) continue;
+            if (!text::FontsLoaded()) continue;
             const Vec2 size = node.Size();
-            if (!text::Rasterize(*text, size)) continue;
-            Color tint{shade, shade, shade, text->color.a * alpha};
-            const Vec2 min = node.RectMin();
-            // The cache may be larger than the rect (outlines, overflow); centre it on the rect.
-            const Vec2 cacheSize{float(text->cache->width), float(text->cache->height)};
-            const Vec2 centre = min + size * 0.5f;
-            EmitRect(out, m, centre - cacheSize * 0.5f, centre + cacheSize * 0.5f, {0, 0}, {1, 1},
-                     text->cache.get(), tint);
+            const Color tint{shade, shade, shade, text->color.a * alpha};
+            if (!text::UpToDate(*text, size)) {
+                pending.push_back({out.size(), text, m, size, node.RectMin(), tint});
+                out.emplace_back();  // filled in once rasterised
+                continue;
+            }
+            EmitText(out, *text, m, node.RectMin(), size, tint);
         }
     }
-    for (const auto& child : node.Children()) DrawNode(out, *child, m, alpha, shade);
+    for (const auto& child : node.Children()) DrawNode(out, pending, *child, m, alpha, shade);
 }
 
 }  // namespace
@@ -487,7 +505,32 @@ void DrawNode(std::vector<DrawQuad>& out, Node& node, const Affine& parentMatrix
 void Engine::BuildDrawList(std::vector<DrawQuad>& out) {
     out.clear();
     RootsInDrawOrder(drawRoots);  // a kept list: drawing allocates nothing once warmed up
-    for (Node* root : drawRoots) DrawNode(out, *root, Affine{}, 1.0f);
+    std::vector<PendingText> pending;  // allocates only in a frame with a label to rasterise
+    for (Node* root : drawRoots) DrawNode(out, pending, *root, Affine{}, 1.0f);
+    if (pending.empty()) return;
+    // A screen that appears brings many new labels at once (the first frame most of all); they are
+    // independent, so a few threads share them. One or two are done here, as most frames go.
+    constexpr size_t ALONE = 2;
+    constexpr size_t MAX_HELPERS = 3;
+    if (pending.size() <= ALONE) {
+        for (const PendingText& p : pending) text::Rasterize(*p.text, p.size);
+    } else {
+        std::atomic<size_t> next = 0;
+        auto work = [&] {
+            for (size_t i = next++; i < pending.size(); i = next++) text::Rasterize(*pending[i].text, pending[i].size);
+        };
+        std::vector<std::thread> helpers;
+        const size_t count = std::min(MAX_HELPERS, pending.size() - 1);
+        for (size_t i = 0; i < count; ++i) helpers.emplace_back(work);
+        work();
+        for (auto& helper : helpers) helper.join();
+    }
+    std::vector<DrawQuad> one;
+    for (const PendingText& p : pending) {
+        one.clear();
+        EmitText(one, *p.text, p.matrix, p.min, p.size, p.tint);
+        out[p.index] = one.front();
+    }
 }
 
 }  // namespace engine

@@ -51,7 +51,7 @@ SpritePtr Resources::GetSprite(const std::string& name) const {
     auto it = sprites.find(name);
     if (it != sprites.end()) return it->second;
     if (!beingMade.empty()) {
-        CollectMade(true);
+        CollectMade([&] { return sprites.count(name) != 0; });
         it = sprites.find(name);
         if (it != sprites.end()) return it->second;
     }
@@ -66,7 +66,7 @@ void Resources::RegisterClip(std::shared_ptr<const AudioClip> clip) {
 std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) const {
     if (auto clip = FindReadyClip(name)) return clip;
     if (beingMade.empty()) return nullptr;
-    CollectMade(true);
+    CollectMade([&] { return clips.count(name) != 0; });
     auto it = clips.find(name);
     return it == clips.end() ? nullptr : it->second;
 }
@@ -86,18 +86,21 @@ void Resources::MakeInBackground(Maker make) {
 }
 
 bool Resources::StillMaking() const {
-    CollectMade(false);
+    CollectMade(nullptr);
     return !beingMade.empty();
 }
 
 std::shared_ptr<const AudioClip> Resources::FindReadyClip(const std::string& name) const {
-    if (!beingMade.empty()) CollectMade(false);
+    if (!beingMade.empty()) CollectMade(nullptr);
     auto it = clips.find(name);
     return it == clips.end() ? nullptr : it->second;
 }
 
-void Resources::CollectMade(bool wait) const {
+void Resources::CollectMade(const std::function<bool()>& found) const {
+    // Makers are waited for in the order they were started, and only until what is looked for has
+    // arrived: a lookup of what the first maker makes never waits for a slower one after it.
     for (auto it = beingMade.begin(); it != beingMade.end();) {
+        const bool wait = found && !found();
         if (!wait && it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++it;
             continue;

@@ -42,9 +42,10 @@ public:
     void RegisterClip(std::shared_ptr<const AudioClip> clip);
     // A registered clip; a name not registered yet waits for the clips still being made.
     std::shared_ptr<const AudioClip> GetClip(const std::string& name) const;
-    // Pictures and clips that take long to make (synthesised music, art no early screen shows)
-    // are made on a thread of their own from now on, so that start-up need not wait for them;
-    // GetSprite and GetClip wait for them only when asked for a name not registered yet.
+    // Pictures and clips that take long to make (synthesised music, painted art) are made on a
+    // thread of their own from now on, so that start-up need not wait for them; GetSprite and
+    // GetClip asked for a name not registered yet wait for the makers, in the order they were
+    // started, until it arrives.
     struct Made {
         std::vector<SpritePtr> sprites;
         std::vector<std::shared_ptr<const AudioClip>> clips;
@@ -60,8 +61,8 @@ public:
 
 private:
     std::map<std::string, TemplateBuilder> templates;
-    // Registers what the background makers have finished; with wait, waits for all of them.
-    void CollectMade(bool wait) const;
+    // Registers what the background makers have finished; while found says no, waits for them.
+    void CollectMade(const std::function<bool()>& found) const;
 
     mutable std::map<std::string, SpritePtr> sprites;
     mutable std::set<std::string> missedSprites;

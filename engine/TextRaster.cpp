@@ -3,6 +3,7 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -157,22 +158,56 @@ float Bounded(float v, float lo, float hi) { return std::isfinite(v) ? std::clam
 
 }  // namespace
 
-bool Rasterize(Text& text, Vec2 rawSize) {
-    if (!regularFace) return false;
-    const Face& face = (text.bold && boldFace) ? *boldFace : *regularFace;
-    const Vec2 size{Bounded(rawSize.x, 1, MAX_BITMAP_SIDE), Bounded(rawSize.y, 1, MAX_BITMAP_SIDE)};
-    const float fontSize = Bounded(text.fontSize, 1, MAX_FONT_SIZE);
-    const float outlineWidth = Bounded(text.outlineWidth, 0, MAX_OUTLINE);
-    const Vec2 shadowOffset{Bounded(text.shadowOffset.x, -MAX_SHADOW, MAX_SHADOW),
-                            Bounded(text.shadowOffset.y, -MAX_SHADOW, MAX_SHADOW)};
-    const int width = std::max(1, int(std::ceil(size.x)));
-    const int height = std::max(1, int(std::ceil(size.y)));
+namespace {
+
+// Everything the pixels of a label depend on, so an unchanged label is never rasterised again.
+std::string CacheKey(const Text& text, int width, int height, float fontSize, float outlineWidth,
+                     Vec2 shadowOffset) {
     char style[160];
     std::snprintf(style, sizeof style, "|%d|%d|%.1f|%d|%d|%.2f,%.2f,%.2f|%.1f|%.2f,%.2f,%.2f,%.2f|%.1f,%.1f|%.2f",
                   width, height, fontSize, int(text.alignment), int(text.bold), text.color.r, text.color.g,
                   text.color.b, outlineWidth, text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
                   text.outlineColor.a, shadowOffset.x, shadowOffset.y, text.shadowColor.a);
-    std::string key = text.text + style;
+    return text.text + style;
+}
+
+struct Bounds {
+    Vec2 size;
+    float fontSize, outlineWidth;
+    Vec2 shadowOffset;
+    int width, height;
+};
+
+Bounds BoundsOf(const Text& text, Vec2 rawSize) {
+    Bounds b;
+    b.size = {Bounded(rawSize.x, 1, MAX_BITMAP_SIDE), Bounded(rawSize.y, 1, MAX_BITMAP_SIDE)};
+    b.fontSize = Bounded(text.fontSize, 1, MAX_FONT_SIZE);
+    b.outlineWidth = Bounded(text.outlineWidth, 0, MAX_OUTLINE);
+    b.shadowOffset = {Bounded(text.shadowOffset.x, -MAX_SHADOW, MAX_SHADOW),
+                      Bounded(text.shadowOffset.y, -MAX_SHADOW, MAX_SHADOW)};
+    b.width = std::max(1, int(std::ceil(b.size.x)));
+    b.height = std::max(1, int(std::ceil(b.size.y)));
+    return b;
+}
+
+}  // namespace
+
+bool UpToDate(const Text& text, Vec2 rawSize) {
+    if (!text.cache) return false;
+    const Bounds b = BoundsOf(text, rawSize);
+    return text.cacheKey == CacheKey(text, b.width, b.height, b.fontSize, b.outlineWidth, b.shadowOffset);
+}
+
+bool Rasterize(Text& text, Vec2 rawSize) {
+    if (!regularFace) return false;
+    const Face& face = (text.bold && boldFace) ? *boldFace : *regularFace;
+    const Bounds bounds = BoundsOf(text, rawSize);
+    const float fontSize = bounds.fontSize;
+    const float outlineWidth = bounds.outlineWidth;
+    const Vec2 shadowOffset = bounds.shadowOffset;
+    const int width = bounds.width;
+    const int height = bounds.height;
+    std::string key = CacheKey(text, width, height, fontSize, outlineWidth, shadowOffset);
     if (text.cache && text.cacheKey == key) return true;
 
     const stbtt_fontinfo& f = face.info;
@@ -319,7 +354,7 @@ bool Rasterize(Text& text, Vec2 rawSize) {
             bitmap->At(x, y) = Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
         }
     }
-    static uint32_t versions = 0;
+    static std::atomic<uint32_t> versions = 0;  // labels may be rasterised on several threads at once
     bitmap->version = ++versions;
     text.cache = std::move(bitmap);
     text.cacheKey = std::move(key);

@@ -18,6 +18,9 @@ bool FontsLoaded();
 // The first readable font of the usual system places, or "" (bold selects the bold face).
 std::string FindSystemFont(bool bold);
 // Brings text.cache up to date for a rectangle of `size` layout units; false when there is no font.
+// Labels are independent: different ones may be rasterised on different threads at once.
 bool Rasterize(Text& text, Vec2 size);
+// Whether text.cache already shows the label at `size` (Rasterize would do nothing).
+bool UpToDate(const Text& text, Vec2 size);
 
 }  // namespace engine::text

@@ -45,8 +45,9 @@ void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     if (config.backgroundLoading) {
         // The home screen needs its own pictures, not its tune nor the boards: the window shows
         // it while the rest is still being made, and the music starts once it is ready.
+        art::PaintHomeInBackground(engine.resources());
         engine.resources().MakeInBackground([] { return engine::Resources::Made{{}, art::SoundSynth::MakeAll()}; });
-        art::PaintHomeFirst(engine.resources());
+        art::PaintOthersInBackground(engine.resources());
     } else {
         // The sounds are synthesised while the art is painted on other threads.
         art::PaintAll(engine.resources(), [&engine] { art::SoundSynth::RegisterAll(engine.resources()); });

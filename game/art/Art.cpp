@@ -1,6 +1,8 @@
 #include "art/Art.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,7 +16,8 @@ namespace game::art {
 
 namespace {
 
-double lastPaintMilliseconds = 0;
+std::atomic<double> lastPaintMilliseconds = 0;
+std::shared_future<void> homePainted;  // set once the home screen's families are painted
 std::mutex namesMutex;  // the later families are named from their own thread
 std::vector<std::string> paintedNames;
 
@@ -39,6 +42,12 @@ engine::SpritePtr ToSprite(PaintedSprite painted) {
     sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = painted.border;
     sprite->pixelsPerUnit = painted.pixelsPerUnit;
     return sprite;
+}
+
+// One grain for every painting of the process: it never changes, and the painters share it.
+const WoodGrain& SharedGrain() {
+    static const WoodGrain grain;
+    return grain;
 }
 
 struct Family {
@@ -125,7 +134,7 @@ void PaintAll(engine::Resources& resources) {
 
 void PaintAll(engine::Resources& resources, const std::function<void()>& alongside) {
     const auto start = std::chrono::steady_clock::now();
-    const WoodGrain grain;
+    const WoodGrain& grain = SharedGrain();
     std::vector<const Family*> all;
     for (const Family& family : Families()) all.push_back(&family);
     const std::vector<engine::SpritePtr> sprites = Paint(grain, all, alongside);
@@ -138,22 +147,38 @@ void PaintAll(engine::Resources& resources, const std::function<void()>& alongsi
     lastPaintMilliseconds = MillisecondsSince(start);
 }
 
-void PaintHomeFirst(engine::Resources& resources) {
-    const auto start = std::chrono::steady_clock::now();
-    auto grain = std::make_shared<const WoodGrain>();
-    std::vector<const Family*> now, later;
-    for (const Family& family : Families()) (family.homeShows ? now : later).push_back(&family);
-    const std::vector<engine::SpritePtr> sprites = Paint(*grain, now, nullptr);
-    {
-        std::lock_guard<std::mutex> lock(namesMutex);
-        paintedNames.clear();
-    }
-    Remember(sprites);
-    Register(resources, sprites);
-    lastPaintMilliseconds = MillisecondsSince(start);
-    resources.MakeInBackground([grain, later] {
+void PaintHomeInBackground(engine::Resources& resources) {
+    auto promise = std::make_shared<std::promise<void>>();
+    homePainted = promise->get_future().share();
+    resources.MakeInBackground([promise] {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<const Family*> home;
+        for (const Family& family : Families()) {
+            if (family.homeShows) home.push_back(&family);
+        }
         engine::Resources::Made made;
-        made.sprites = Paint(*grain, later, nullptr);
+        made.sprites = Paint(SharedGrain(), home, nullptr);
+        {
+            std::lock_guard<std::mutex> lock(namesMutex);
+            paintedNames.clear();
+        }
+        Remember(made.sprites);
+        lastPaintMilliseconds = MillisecondsSince(start);
+        promise->set_value();
+        return made;
+    });
+}
+
+void PaintOthersInBackground(engine::Resources& resources) {
+    resources.MakeInBackground([homeDone = homePainted] {
+        // After the home screen's pictures, so as not to slow the first frame down.
+        if (homeDone.valid()) homeDone.wait();
+        std::vector<const Family*> others;
+        for (const Family& family : Families()) {
+            if (!family.homeShows) others.push_back(&family);
+        }
+        engine::Resources::Made made;
+        made.sprites = Paint(SharedGrain(), others, nullptr);
         Remember(made.sprites);
         return made;
     });

@@ -16,11 +16,12 @@ void PaintAll(engine::Resources& resources);
 // The same, running `alongside` on the calling thread while the painters work on theirs (it may
 // use `resources`: nothing is registered until both are done).
 void PaintAll(engine::Resources& resources, const std::function<void()>& alongside);
-// Paints what the home screen shows now and the rest on a thread of its own, registered once made
-// (Resources::MakeInBackground): the first frame waits only for its own pictures.
-void PaintHomeFirst(engine::Resources& resources);
-// How long the last PaintAll (or the home screen's part of PaintHomeFirst) took, for the start-up
-// figures.
+// The windowed start (Resources::MakeInBackground): the families the home screen shows are painted
+// on threads from now on, and its first frame waits only for them; the others follow once those are
+// done. Call in this order.
+void PaintHomeInBackground(engine::Resources& resources);
+void PaintOthersInBackground(engine::Resources& resources);
+// How long the last PaintAll (or PaintHomeInBackground's part) took, for the start-up figures.
 double LastPaintMilliseconds();
 // Every sprite name painted so far (tests check the game's names against it).
 std::vector<std::string> PaintedNames();

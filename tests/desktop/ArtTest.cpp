@@ -107,7 +107,8 @@ TEST_F(PaintedArt, PaintingTwiceGivesTheSamePixels) {
 TEST_F(PaintedArt, PaintingTheHomeScreenFirstEndsWithTheSamePictures) {
     const std::vector<std::string> all = game::art::PaintedNames();
     engine::Resources split;
-    game::art::PaintHomeFirst(split);
+    game::art::PaintHomeInBackground(split);
+    game::art::PaintOthersInBackground(split);
     for (const auto& name : all) {
         const engine::SpritePtr sprite = split.GetSprite(name);
         ASSERT_NE(sprite, nullptr) << name;

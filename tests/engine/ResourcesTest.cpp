@@ -120,6 +120,25 @@ TEST(EngineResourcesInBackground, AClipRegisteredMeanwhileStandsAndAFailingMaker
     EXPECT_FALSE(r.StillMaking());
 }
 
+// The home screen's pictures come from the first maker; asking for one must not wait for the
+// slower makers started after it (here one that would never finish unless released).
+TEST(EngineResourcesInBackground, ALookupWaitsOnlyForTheMakersUpToTheOneThatMakesIt) {
+    engine::Resources r;
+    auto home = std::make_shared<engine::Sprite>();
+    home->name = "background";
+    r.MakeInBackground([home] { return engine::Resources::Made{{home}, {}}; });
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    r.MakeInBackground([released] {
+        released.wait();
+        return engine::Resources::Made{{}, {NamedClip("campaign")}};
+    });
+    EXPECT_EQ(r.GetSprite("background"), home);
+    EXPECT_TRUE(r.StillMaking());
+    release.set_value();
+    EXPECT_NE(r.GetClip("campaign"), nullptr);
+}
+
 TEST(EngineResourcesInBackground, ClearingWaitsForTheMakersAndDropsTheirClips) {
     engine::Resources r;
     r.MakeInBackground([] { return engine::Resources::Made{{}, {NamedClip("campaign")}}; });

@@ -276,3 +276,48 @@ TEST(EngineTextRaster, CacheIsReusedUntilTextOrStyleChanges) {
     for (uint32_t p : text.cache->pixels) inked = inked || (p >> 24) != 0;
     EXPECT_TRUE(inked) << "the glyphs are drawn";
 }
+
+// Labels that appear together are rasterised on several threads; each must end up in its own
+// place in draw order with the picture it would have had alone, among the images around it.
+TEST_F(EngineUi, ManyNewLabelsAtOnceDrawAsEachWouldAlone) {
+    if (!engine::text::FontsLoaded() &&
+        !engine::text::LoadFonts(engine::text::FindSystemFont(false), engine::text::FindSystemFont(true)))
+        GTEST_SKIP() << "no system font";
+    const char* words[] = {"Play", "Daily Challenge", "100", "Timberfit", "Best 2310", "Settings", "7"};
+    Node* canvas = Root("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    std::vector<engine::Text*> labels;
+    for (int i = 0; i < 7; ++i) {
+        canvas->AddChild("image")->AddComponent<engine::Image>()->color.r = float(i) / 10;
+        Node* node = canvas->AddChild("label");
+        node->SetSize({300.0f + 40.0f * float(i), 90});
+        node->SetLocalPosition({0, 100.0f * float(i), 0});
+        auto* text = node->AddComponent<engine::Text>();
+        text->text = words[i];
+        text->fontSize = 40 + 4 * float(i);
+        text->outlineWidth = float(i % 3);
+        labels.push_back(text);
+    }
+    std::vector<engine::DrawQuad> together;
+    E().BuildDrawList(together);
+    ASSERT_EQ(together.size(), 14u);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(words[i]);
+        EXPECT_NEAR(together[2 * i].color.r, float(i) / 10, 1e-6) << "the image keeps its place";
+        engine::Text alone;
+        alone.text = labels[i]->text;
+        alone.fontSize = labels[i]->fontSize;
+        alone.outlineWidth = labels[i]->outlineWidth;
+        ASSERT_TRUE(engine::text::Rasterize(alone, labels[i]->node->Size()));
+        const engine::DrawQuad& quad = together[2 * i + 1];
+        ASSERT_EQ(quad.bitmap, labels[i]->cache.get());
+        EXPECT_EQ(labels[i]->cache->pixels, alone.cache->pixels);
+    }
+    std::vector<engine::DrawQuad> again;
+    E().BuildDrawList(again);
+    ASSERT_EQ(again.size(), together.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].bitmap, together[i].bitmap);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(again[i].corners[c], together[i].corners[c]);
+    }
+}
