@@ -72,11 +72,14 @@ const std::vector<Family>& Families() {
              PaintHand(out);
          },
          false},
-        {[](const WoodGrain& g, SpriteList& out) { PaintBackgrounds(g, out); }, true},
+        {[](const WoodGrain& g, SpriteList& out) { PaintBackground(g, out); }, true},
+        {[](const WoodGrain& g, SpriteList& out) { PaintCurtain(g, out); }, true},
         {[](const WoodGrain& g, SpriteList& out) { PaintPanels(g, out); }, true},
+        {[](const WoodGrain& g, SpriteList& out) { PaintButtons(g, out); }, true},
         {[](const WoodGrain& g, SpriteList& out) { PaintEmblems(g, out); }, true},
         {[](const WoodGrain&, SpriteList& out) { PaintSwitchIcons(out); }, true},
         {[](const WoodGrain&, SpriteList& out) { PaintActionIcons(out); }, true},
+        {[](const WoodGrain&, SpriteList& out) { PaintStatusIcons(out); }, true},
     };
     return families;
 }

@@ -205,6 +205,9 @@ void PaintActionIcons(SpriteList& out) {
     out.push_back(Glyph("icon_back", [](float x, float y) {
         return Union(Capsule(x, y, 40, 64, 76, 30, 10), Capsule(x, y, 40, 64, 76, 98, 10));
     }));
+}
+
+void PaintStatusIcons(SpriteList& out) {
     out.push_back(Glyph("icon_hint", [](float x, float y) {
         const float bulb =
             Union(Circle(x, y, 64, 50, 30), Polygon(x, y, {{46, 66}, {82, 66}, {76, 88}, {52, 88}}));

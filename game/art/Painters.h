@@ -31,13 +31,16 @@ void PaintChallenge(const WoodGrain& grain, SpriteList& out);
 void PaintTray(SpriteList& out);
 void PaintBoardCells(const WoodGrain& grain, SpriteList& out);
 void PaintTrayTiles(const WoodGrain& grain, SpriteList& out);
-// Screen backgrounds and the curtain; dialog panels, banners, buttons and bars.
-void PaintBackgrounds(const WoodGrain& grain, SpriteList& out);
+// The screen background and the curtain; dialog panels and banners; buttons and bars.
+void PaintBackground(const WoodGrain& grain, SpriteList& out);
+void PaintCurtain(const WoodGrain& grain, SpriteList& out);
 void PaintPanels(const WoodGrain& grain, SpriteList& out);
+void PaintButtons(const WoodGrain& grain, SpriteList& out);
 // The coin, the trophy, the tutorial's press marker and the app icon; the glyphs on buttons.
 void PaintEmblems(const WoodGrain& grain, SpriteList& out);
 void PaintSwitchIcons(SpriteList& out);
 void PaintActionIcons(SpriteList& out);
+void PaintStatusIcons(SpriteList& out);
 // The tutorial hand, open and pressing.
 void PaintHand(SpriteList& out);
 

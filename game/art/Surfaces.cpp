@@ -75,8 +75,11 @@ PaintedSprite Bar(const std::string& name, Rgba base, bool recessed) {
 
 }  // namespace
 
-void PaintBackgrounds(const WoodGrain& grain, SpriteList& out) {
+void PaintBackground(const WoodGrain& grain, SpriteList& out) {
     out.push_back(Planks(grain, "background", 360, 640, 9, Hex(0xB07A4C), false, 0.55f));
+}
+
+void PaintCurtain(const WoodGrain& grain, SpriteList& out) {
     out.push_back(Planks(grain, "curtain", 270, 480, 5, Hex(0x6B4127), true, 0.7f));
 }
 
@@ -143,11 +146,6 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
         BevelBox(r, &grain, 100, 44, 94, 36, banner);
         out.push_back({"dialog_title", r.ToBitmap(), 44.0f, 1.0f});
     }
-    out.push_back(Button(grain, "button_green", Hex(0x6FAE3A), false));
-    out.push_back(Button(grain, "button_orange", Hex(0xEE8C2A), false));
-    out.push_back(Button(grain, "button_blue", Hex(0x3E8FC0), false));
-    out.push_back(Button(grain, "button_red", Hex(0xD14B36), false));
-    out.push_back(Button(grain, "button_wood", Hex(0xC68A50), true));
     // An inset inside a dialog: a sunk field of paler wood for lists and prices.
     {
         Raster r(128, 128);
@@ -197,8 +195,6 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
         BevelBox(r, nullptr, 64, 64, 62, 62, groove);
         out.push_back({"tray_groove", r.ToBitmap(), 48.0f, 1.0f});
     }
-    out.push_back(Bar("slider_track", Hex(0x4A2A16), true));
-    out.push_back(Bar("slider_fill", Hex(0x8CC44A), false));
     // Backdrop of the score and coin labels: a dark, soft pill.
     {
         Raster r(96, 64);
@@ -207,6 +203,16 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out) {
             [](float, float y, float) { return Mix(Hex(0x2C170A, 0.55f), Hex(0x2C170A, 0.4f), y / 64.0f); });
         out.push_back({"label_panel", r.ToBitmap(), 30.0f, 1.0f});
     }
+}
+
+void PaintButtons(const WoodGrain& grain, SpriteList& out) {
+    out.push_back(Button(grain, "button_green", Hex(0x6FAE3A), false));
+    out.push_back(Button(grain, "button_orange", Hex(0xEE8C2A), false));
+    out.push_back(Button(grain, "button_blue", Hex(0x3E8FC0), false));
+    out.push_back(Button(grain, "button_red", Hex(0xD14B36), false));
+    out.push_back(Button(grain, "button_wood", Hex(0xC68A50), true));
+    out.push_back(Bar("slider_track", Hex(0x4A2A16), true));
+    out.push_back(Bar("slider_fill", Hex(0x8CC44A), false));
     // Round buttons for icons: wood for pause, settings and sound; red for closing a dialog.
     for (bool red : {false, true}) {
         Raster r(128, 128);

@@ -2,11 +2,24 @@
 
 #include <stb/stb_perlin.h>
 
+#include <thread>
+#include <vector>
+
 namespace game::art {
 
 WoodGrain::WoodGrain() : values(size_t(SIZE) * SIZE) {
+    // Every painter waits for the grain, so its rows are shared out among a few threads.
+    constexpr int BANDS = 4;
+    std::vector<std::thread> helpers;
+    for (int band = 1; band < BANDS; ++band)
+        helpers.emplace_back([this, band] { Rows(band * SIZE / BANDS, (band + 1) * SIZE / BANDS); });
+    Rows(0, SIZE / BANDS);
+    for (auto& helper : helpers) helper.join();
+}
+
+void WoodGrain::Rows(int first, int end) {
     constexpr float RINGS = 10.0f;  // whole ring periods across the tile keep it seamless
-    for (int y = 0; y < SIZE; ++y) {
+    for (int y = first; y < end; ++y) {
         const float v = float(y) / SIZE;
         for (int x = 0; x < SIZE; ++x) {
             const float u = float(x) / SIZE;

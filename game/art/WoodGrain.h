@@ -25,6 +25,7 @@ class WoodGrain {
     }
 
   private:
+    void Rows(int first, int end);
     std::vector<float> values;
 };
 
