@@ -192,6 +192,22 @@ Bounds BoundsOf(const Text& text, Vec2 rawSize) {
 
 }  // namespace
 
+namespace {
+
+// out[i] = max(a[i], b[i]); in blocks of eight, which the compiler turns into vector instructions
+// (the outline's dilation spends most of its time here).
+void MaxOf(float* out, const float* a, const float* b, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        float block[8];
+        for (int k = 0; k < 8; ++k) block[k] = a[i + k] < b[i + k] ? b[i + k] : a[i + k];
+        for (int k = 0; k < 8; ++k) out[i + k] = block[k];
+    }
+    for (; i < n; ++i) out[i] = a[i] < b[i] ? b[i] : a[i];
+}
+
+}  // namespace
+
 bool UpToDate(const Text& text, Vec2 rawSize) {
     if (!text.cache) return false;
     const Bounds b = BoundsOf(text, rawSize);
@@ -297,7 +313,7 @@ bool Rasterize(Text& text, Vec2 rawSize) {
                 }
             }
         }
-        std::vector<float> padded, prefix, suffix;
+        std::vector<float> padded, prefix, suffix, slid(static_cast<size_t>(width));
         for (const auto& [w, offsets] : offsetsByHalfWidth) {
             const int k = 2 * w + 1, n = width + 2 * w;
             padded.assign(size_t(n), 0.0f);
@@ -322,13 +338,13 @@ bool Rasterize(Text& text, Vec2 rawSize) {
                     suffix[size_t(e - 1)] = padded[size_t(e - 1)];
                     for (int i = e - 2; i >= b; --i) suffix[size_t(i)] = std::max(suffix[size_t(i + 1)], padded[size_t(i)]);
                 }
+                const int span = xLast - xFirst + 1;
+                MaxOf(slid.data(), suffix.data() + xFirst, prefix.data() + 2 * w + xFirst, span);
                 for (int dy : offsets) {
                     const int target = y - dy;
                     if (target < 0 || target >= height) continue;
-                    float* out = rings.data() + size_t(target) * size_t(width);
-                    const float* left = suffix.data();
-                    const float* right = prefix.data() + 2 * w;
-                    for (int x = xFirst; x <= xLast; ++x) out[x] = std::max(out[x], std::max(left[x], right[x]));
+                    float* out = rings.data() + size_t(target) * size_t(width) + xFirst;
+                    MaxOf(out, out, slid.data(), span);
                 }
             }
         }
