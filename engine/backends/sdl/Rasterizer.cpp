@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl {
 
 namespace {
@@ -47,6 +51,50 @@ inline void Over(uint32_t& d, uint32_t s) {
     rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
     ag = (ag + 0x00800080u + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
     d = s + (rb | ag);
+}
+
+// Rows are blended in pieces of this many pixels through a buffer on the stack.
+constexpr int CHUNK = 256;
+
+// Premultiplied source row over destination row: the same result as Over for every pixel. Four
+// at a time where SSE2 is there; runs of four opaque or four empty texels are stored or skipped.
+void BlendRow(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const int full = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alpha), alpha));
+        if (full == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        auto half = [&](__m128i s16, __m128i d16) {
+            // 255 - alpha in each channel's lane, then (x + 128 + (x >> 8)) >> 8 as Over rounds.
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+            const __m128i x = _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a));
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, c128), _mm_srli_epi16(x, 8)), 8);
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi32(src, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < n; ++i) Over(d[i], s[i]);
+}
+
+// One premultiplied colour over a row.
+void BlendRowOf(uint32_t* d, uint32_t pixel, int n) {
+    if ((pixel >> 24) == 255) {
+        std::fill(d, d + n, pixel);
+        return;
+    }
+    uint32_t same[CHUNK];
+    std::fill(same, same + std::min(n, CHUNK), pixel);
+    for (int i = 0; i < n; i += CHUNK) BlendRow(d + i, same, std::min(CHUNK, n - i));
 }
 
 uint32_t Premultiply(uint32_t rgba) {
@@ -261,16 +309,34 @@ void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad
     if ((pixel >> 24) == 0) return;
     int x0, y0, x1, y1;
     if (Upright(q, x0, y0, x1, y1)) {
-        for (int y = std::max(y0, clip.y0); y < std::min(y1, clip.y1); ++y) {
-            uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
-            for (int x = std::max(x0, clip.x0); x < std::min(x1, clip.x1); ++x) Over(row[x], pixel);
-        }
+        const int cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
+        if (cx1 <= cx0) return;
+        for (int y = std::max(y0, clip.y0); y < std::min(y1, clip.y1); ++y)
+            BlendRowOf(fb.pixels + size_t(y) * size_t(fb.pitch) + cx0, pixel, cx1 - cx0);
         return;
     }
     Scan(fb, clip, q, [&](uint32_t* row, int xa, int xb, float, float, float, float) {
-        for (int x = xa; x < xb; ++x) Over(row[x], pixel);
+        BlendRowOf(row + xa, pixel, xb - xa);
     });
 }
+
+namespace {
+
+// Texels tinted into `out` (the quad's colour times each one), then blended over the row.
+void BlendTinted(uint32_t* d, const uint32_t* s, int n, const Tint& tint) {
+    if (tint.white) {
+        BlendRow(d, s, n);
+        return;
+    }
+    uint32_t tinted[CHUNK];
+    for (int i = 0; i < n; i += CHUNK) {
+        const int m = std::min(CHUNK, n - i);
+        for (int k = 0; k < m; ++k) tinted[k] = tint.Apply(s[i + k]);
+        BlendRow(d + i, tinted, m);
+    }
+}
+
+}  // namespace
 
 void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q,
                               const Texture& texture, const Texture* scaled) {
@@ -299,14 +365,10 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                     runStart = std::clamp(x0 + first, cx0, cx1);
                     runEnd = std::clamp(x0 + last, runStart, cx1);
                 }
-                for (int x = cx0; x < runStart; ++x) {
-                    if (const uint32_t p = src[x - cx0]) Over(row[x], tint.Apply(p));
-                }
+                BlendTinted(row + cx0, src, runStart - cx0, tint);
                 if (runEnd > runStart)
                     std::memcpy(row + runStart, src + (runStart - cx0), size_t(runEnd - runStart) * 4);
-                for (int x = runEnd; x < cx1; ++x) {
-                    if (const uint32_t p = src[x - cx0]) Over(row[x], tint.Apply(p));
-                }
+                BlendTinted(row + runEnd, src + (runEnd - cx0), cx1 - runEnd, tint);
             }
             return;
         }
@@ -314,36 +376,50 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
         const float su0 = q.uvMin.x * float(texture.width), su1 = q.uvMax.x * float(texture.width);
         const float sv0 = q.uvMin.y * float(texture.height), sv1 = q.uvMax.y * float(texture.height);
         const float qx0 = q.x[0], qw = q.x[1] - q.x[0], qy0 = q.y[3], qh = q.y[0] - q.y[3];
-        std::vector<int> columns(size_t(cx1 - cx0));
+        thread_local std::vector<int> columns;
+        columns.resize(size_t(cx1 - cx0));
         for (int x = cx0; x < cx1; ++x) {
             const float u = su0 + (float(x) + 0.5f - qx0) / qw * (su1 - su0);
             columns[size_t(x - cx0)] = std::clamp(int(u), 0, texture.width - 1);
         }
+        uint32_t texels[CHUNK];
         for (int y = cy0; y < cy1; ++y) {
             const float v = sv0 + (float(y) + 0.5f - qy0) / qh * (sv1 - sv0);
             const uint32_t* src = texture.pixels.data() +
                                   size_t(std::clamp(int(v), 0, texture.height - 1)) * size_t(texture.width);
             uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
-            for (int x = cx0; x < cx1; ++x) {
-                if (const uint32_t p = src[columns[size_t(x - cx0)]]) Over(row[x], tint.Apply(p));
+            for (int x = cx0; x < cx1; x += CHUNK) {
+                const int m = std::min(CHUNK, cx1 - x);
+                const int* column = columns.data() + (x - cx0);
+                for (int k = 0; k < m; ++k) texels[k] = src[column[k]];
+                BlendTinted(row + x, texels, m, tint);
             }
         }
         return;
     }
-    // Turned or mirrored: s runs along the bottom edge, t up the left edge.
+    // Turned or mirrored: s runs along the bottom edge, t up the left edge. Texel coordinates step
+    // linearly along the row in 16.16 fixed point, between the row's first and last texel clamped
+    // to the texture, so every step between lies inside it too.
     const float w = float(texture.width), h = float(texture.height);
     const float u0 = q.uvMin.x * w, du = (q.uvMax.x - q.uvMin.x) * w;
     const float v0 = q.uvMax.y * h, dv = (q.uvMin.y - q.uvMax.y) * h;
-    const int maxU = texture.width - 1, maxV = texture.height - 1;
     const uint32_t* texels = texture.pixels.data();
-    const size_t stride = size_t(texture.width);
+    const int stride = texture.width;
+    auto fixed = [](float value, int size) {
+        return int32_t(std::clamp(std::floor(value * 65536.0f), 0.0f, float(size) * 65536.0f - 1.0f));
+    };
     Scan(fb, clip, q, [&](uint32_t* row, int xa, int xb, float s0, float ds, float t0, float dt) {
-        // Texel coordinates step linearly along the row.
-        float u = u0 + (s0 + ds * float(xa)) * du, v = v0 + (t0 + dt * float(xa)) * dv;
-        const float dudx = ds * du, dvdx = dt * dv;
-        for (int x = xa; x < xb; ++x, u += dudx, v += dvdx) {
-            const int iu = std::min(std::max(int(u), 0), maxU), iv = std::min(std::max(int(v), 0), maxV);
-            if (const uint32_t p = texels[size_t(iv) * stride + size_t(iu)]) Over(row[x], tint.Apply(p));
+        const int n = xb - xa;
+        const float sa = s0 + ds * float(xa), ta = t0 + dt * float(xa);
+        const float sb = sa + ds * float(n - 1), tb = ta + dt * float(n - 1);
+        int32_t fu = fixed(u0 + sa * du, texture.width), fv = fixed(v0 + ta * dv, texture.height);
+        const int32_t lastU = fixed(u0 + sb * du, texture.width), lastV = fixed(v0 + tb * dv, texture.height);
+        const int32_t dfu = n > 1 ? (lastU - fu) / (n - 1) : 0, dfv = n > 1 ? (lastV - fv) / (n - 1) : 0;
+        uint32_t fetched[CHUNK];
+        for (int x = xa; x < xb; x += CHUNK) {
+            const int m = std::min(CHUNK, xb - x);
+            for (int k = 0; k < m; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+            BlendTinted(row + x, fetched, m, tint);
         }
     });
 }
