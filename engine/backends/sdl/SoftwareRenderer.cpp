@@ -15,7 +15,7 @@ namespace {
 constexpr long TEXTURE_IDLE_FRAMES = 180;
 // Resampled copies kept at once: a screen's worth; the rest are made again when they come back.
 constexpr size_t SCALED_BUDGET_BYTES = 24u << 20;
-constexpr int MAX_BANDS = 4;
+constexpr int MAX_THREADS = 4;
 constexpr int STRIPE_ROWS = 32;
 
 uint32_t Argb(Color c) {
@@ -44,11 +44,11 @@ bool NativeLayout(const SDL_Surface* s) {
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer(SDL_Window* window_) : WindowRenderer(window_) {
-    bands = int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, unsigned(MAX_BANDS)));
+    threads = int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, unsigned(MAX_THREADS)));
     // TIMBERFIT_RENDER_THREADS fixes the count (benchmarks compare one thread with several).
     if (const char* forced = std::getenv("TIMBERFIT_RENDER_THREADS"))
-        bands = std::clamp(std::atoi(forced), 1, 16);
-    for (int band = 1; band < bands; ++band) workers.emplace_back([this, band] { Worker(band); });
+        threads = std::clamp(std::atoi(forced), 1, 16);
+    for (int i = 1; i < threads; ++i) workers.emplace_back([this] { Worker(); });
     RefreshViewport();
 }
 
@@ -201,10 +201,15 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
             x0 <= canvasClip.x0 && y0 <= canvasClip.y0 && x1 >= canvasClip.x1 && y1 >= canvasClip.y1;
 }
 
-void SoftwareRenderer::DrawBand(int band) {
-    // Thin stripes dealt round the threads: what is busy (falling blocks over the board) is shared.
-    for (int top = band * STRIPE_ROWS; top < target.height; top += bands * STRIPE_ROWS)
+void SoftwareRenderer::DrawStripes() {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (nextStripe < stripeCount) {
+        const int top = STRIPE_ROWS * nextStripe++;
+        lock.unlock();
         DrawStripe(top, std::min(target.height, top + STRIPE_ROWS));
+        lock.lock();
+        if (--stripesLeft == 0) done.notify_one();
+    }
 }
 
 void SoftwareRenderer::DrawStripe(int top, int bottom) {
@@ -235,18 +240,14 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
     }
 }
 
-void SoftwareRenderer::Worker(int band) {
-    long seen = 0;
+void SoftwareRenderer::Worker() {
+    std::unique_lock<std::mutex> lock(mutex);
     while (true) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [&] { return stopping || generation != seen; });
-            if (stopping) return;
-            seen = generation;
-        }
-        DrawBand(band);
-        std::lock_guard<std::mutex> lock(mutex);
-        if (--pending == 0) done.notify_one();
+        wake.wait(lock, [&] { return stopping || nextStripe < stripeCount; });
+        if (stopping) return;
+        lock.unlock();
+        DrawStripes();
+        lock.lock();
     }
 }
 
@@ -264,14 +265,14 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
     stripeHashes.resize(size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS));
     {
         std::lock_guard<std::mutex> lock(mutex);
-        pending = bands - 1;
-        ++generation;
+        nextStripe = 0;
+        stripeCount = stripesLeft = int(stripeHashes.size());
     }
-    wake.notify_all();
-    DrawBand(0);
+    if (!workers.empty()) wake.notify_all();
+    DrawStripes();
     {
         std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [&] { return pending == 0; });
+        done.wait(lock, [&] { return stripesLeft == 0; });
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window);

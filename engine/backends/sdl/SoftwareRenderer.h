@@ -18,7 +18,8 @@
 // Draws the engine's quads on the CPU straight into the window's surface: the path without a GPU
 // (offscreen, virtual displays, tests), where SDL's own software renderer is several times slower.
 // Textures that sit still at one size are resampled once to it and then copied one to one; the
-// frame is split into bands drawn by a few threads. The same input gives the same pixels.
+// frame is split into stripes that a few threads take one at a time. The same input gives the same
+// pixels.
 namespace engine::sdl {
 
 class SoftwareRenderer : public WindowRenderer {
@@ -63,10 +64,11 @@ class SoftwareRenderer : public WindowRenderer {
     void Prepare(const std::vector<DrawQuad>& frame, Color clear);
     const Texture* TextureFor(const Bitmap& bitmap);
     const Texture* ScaledFor(const DrawQuad& quad, const PixelQuad& pixels, const Texture& texture);
-    void DrawBand(int band);
+    // Draws stripes until none is left to take.
+    void DrawStripes();
     void DrawStripe(int top, int bottom);
     void EvictUnused();
-    void Worker(int band);
+    void Worker();
     Framebuffer Target();
 
     std::unordered_map<const Bitmap*, CachedTexture> textures;
@@ -85,13 +87,13 @@ class SoftwareRenderer : public WindowRenderer {
     Framebuffer target;
     SDL_Surface* surface = nullptr;  // the window's, valid for this frame
 
-    // Bands: band 0 is drawn by the calling thread, the others by workers.
-    int bands = 1;
+    // The calling thread and the workers take the frame's stripes in turn, top to bottom: one that
+    // wakes late (a busy machine) finds fewer left, and the frame never waits for its share.
+    int threads = 1;
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable wake, done;
-    long generation = 0;
-    int pending = 0;
+    int nextStripe = 0, stripeCount = 0, stripesLeft = 0;  // guarded by the mutex
     bool stopping = false;
 };
 
