@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "desktop/DesktopProcess.h"
+#include "desktop/PngFile.h"
 
 // The real windowed build in a private X server: its home and classic screens are compared with
 // the committed reference pictures, and a move is played with real mouse events.
@@ -35,8 +35,8 @@ struct Difference {
 
 Difference Compare(const std::filesystem::path& a, const std::filesystem::path& b) {
     Difference result;
-    SDL_Surface* sa = IMG_Load(a.c_str());
-    SDL_Surface* sb = IMG_Load(b.c_str());
+    SDL_Surface* sa = desktoptest::LoadPng(a.c_str());
+    SDL_Surface* sb = desktoptest::LoadPng(b.c_str());
     SDL_Surface* ra = sa ? SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
     SDL_Surface* rb = sb ? SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
     if (!ra || !rb) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "app/GameSession.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "desktop/PngFile.h"
 #include "engine/backends/sdl/SdlWindow.h"
 
 using engine::Color;
@@ -42,7 +42,7 @@ class SdlWindowTest : public ::testing::TestWithParam<const char*> {
     unsigned PixelAt(int x, int y) {
         const std::string path = (dir / "shot.png").string();
         EXPECT_TRUE(window->Renderer().SaveScreenshot(path));
-        SDL_Surface* loaded = IMG_Load(path.c_str());
+        SDL_Surface* loaded = desktoptest::LoadPng(path.c_str());
         EXPECT_NE(loaded, nullptr);
         if (!loaded) return 0;
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
@@ -166,8 +166,8 @@ TEST_P(SdlWindowTest, APartlyChangedFrameLooksLikeAFreshOne) {
     window->Renderer().Render(after, Color::Black());
     window->Renderer().Render(after, Color::Black());  // stretched pictures settle on the second
     ASSERT_TRUE(window->Renderer().SaveScreenshot(fresh));
-    SDL_Surface* a = IMG_Load(kept.c_str());
-    SDL_Surface* b = IMG_Load(fresh.c_str());
+    SDL_Surface* a = desktoptest::LoadPng(kept.c_str());
+    SDL_Surface* b = desktoptest::LoadPng(fresh.c_str());
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->h * a->pitch, b->h * b->pitch);
     EXPECT_EQ(std::memcmp(a->pixels, b->pixels, size_t(a->h * a->pitch)), 0);

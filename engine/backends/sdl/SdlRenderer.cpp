@@ -1,12 +1,11 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/backends/sdl/PngWriter.h"
 
 namespace engine::sdl {
 
@@ -231,8 +230,9 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     bool ok = shot &&
               SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
     SDL_RenderPresent(renderer);
-    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) log::Error(std::string("screenshot: ") + SDL_GetError());
+    std::string error = ok ? "" : SDL_GetError();
+    if (ok) ok = WritePng(shot, path, error);
+    if (!ok) log::Error("screenshot: " + error);
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -1,12 +1,11 @@
 #include "engine/backends/sdl/SoftwareRenderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/Log.h"
+#include "engine/backends/sdl/PngWriter.h"
 
 namespace engine::sdl {
 
@@ -301,10 +300,9 @@ bool SoftwareRenderer::SaveScreenshot(const std::string& path) {
     // The surface still holds the last frame drawn: nothing was drawn over it since.
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s) return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
-    const bool ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
-    if (!ok) log::Error(std::string("screenshot: ") + SDL_GetError());
-    SDL_FreeSurface(rgb);
+    std::string error;
+    const bool ok = WritePng(s, path, error);
+    if (!ok) log::Error("screenshot: " + error);
     return ok;
 }
 
