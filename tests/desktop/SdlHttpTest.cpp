@@ -158,3 +158,17 @@ TEST(SdlHttp, ClosingWithRequestsInFlightNeitherHangsNorCallsBack) {
     EXPECT_FALSE(called);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
+
+TEST(SdlHttp, WithoutLibcurlEveryRequestFailsWithTheReason) {
+    SdlHttp http("libtimberfit-absent-curl.so.4");
+    // Both the request that finds the library missing and any later one are answered, never dropped.
+    for (const char* url : {"http://127.0.0.1:1/first", "http://127.0.0.1:1/second"}) {
+        std::optional<HttpResponse> answer;
+        http.Get(url, 1.0f, 1024, [&](const HttpResponse& r) { answer = r; });
+        ASSERT_TRUE(Await(http, answer)) << url;
+        EXPECT_EQ(answer->status, 0) << url;
+        EXPECT_TRUE(answer->body.empty()) << url;
+        EXPECT_NE(answer->error.find("libtimberfit-absent-curl.so.4"), std::string::npos) << answer->error;
+    }
+    EXPECT_EQ(http.InFlight(), 0u);
+}
