@@ -174,3 +174,27 @@ void BM_Rasterizer_TurnedBlock(benchmark::State& state) {
 BENCHMARK(BM_Rasterizer_TurnedBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Making textures: a label's bitmap converted (premultiplied), and a picture resampled to the
+// size it is drawn at (a board cell shrunk, the background stretched to the window).
+void BM_Texture_FromBitmap(benchmark::State& state) {
+    const Bitmap label = Picture(700, 140, 8, 4);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::sdl::Texture::FromBitmap(label));
+    state.SetItemsProcessed(int64_t(state.iterations()) * 700 * 140);
+}
+BENCHMARK(BM_Texture_FromBitmap)->Unit(benchmark::kMicrosecond);
+
+void BM_Texture_Resampled(benchmark::State& state) {
+    const bool grow = state.range(0) != 0;
+    const engine::sdl::Texture texture =
+        engine::sdl::Texture::FromBitmap(grow ? Picture(360, 640, 1, 0) : Picture(118, 118, 3, 4));
+    const int w = grow ? 1080 : 94, h = grow ? 1920 : 94;
+    for (auto _ : state) benchmark::DoNotOptimize(texture.Resampled(0, 0, texture.width, texture.height, w, h));
+    state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
+}
+// 0: a cell, 118 to 94 texels square; 1: the background, 360 by 640 to 1080 by 1920.
+BENCHMARK(BM_Texture_Resampled)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/backends/sdl/Rasterizer.h"
@@ -131,6 +133,76 @@ TEST(Rasterizer, ResamplingAveragesWithoutDarkFringes) {
         Texture::FromBitmap(Bitmap(3, 3, Bitmap::Pack(10, 20, 30, 255))).Resampled(0, 0, 3, 3, 17, 9);
     for (uint32_t q : flat.pixels) EXPECT_EQ(q, 0xFF0A141Eu);
     EXPECT_TRUE(flat.opaque);
+}
+
+// Every colour at every alpha, premultiplied and rounded as (c * a + 127) / 255, red and blue
+// swapped into 0xAARRGGBB; opaque only when every texel is.
+TEST(Rasterizer, TexturesPremultiplyEveryColourAtEveryAlpha) {
+    Bitmap b(256, 256);
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) b.At(c, a) = Bitmap::Pack(uint8_t(c), uint8_t(255 - c), uint8_t(c / 3), uint8_t(a));
+    const Texture t = Texture::FromBitmap(b);
+    auto mul = [](int c, int a) { return uint32_t((c * a + 127) / 255); };
+    for (int a = 0; a < 256; ++a) {
+        for (int c = 0; c < 256; ++c) {
+            const uint32_t want = (uint32_t(a) << 24) | (mul(c, a) << 16) | (mul(255 - c, a) << 8) | mul(c / 3, a);
+            ASSERT_EQ(t.pixels[size_t(a) * 256 + size_t(c)], want) << "colour " << c << " alpha " << a;
+        }
+    }
+    EXPECT_FALSE(t.opaque);
+    Bitmap solid(7, 3, Bitmap::Pack(1, 2, 3, 255));
+    EXPECT_TRUE(Texture::FromBitmap(solid).opaque);
+    solid.At(6, 2) = Bitmap::Pack(1, 2, 3, 254);  // the last texel, past the four-at-a-time part
+    EXPECT_FALSE(Texture::FromBitmap(solid).opaque);
+}
+
+// Against a plain filter in floating point (box when shrinking, tent when growing, edge texels
+// repeated): within one level everywhere, for shrinking, growing and a region of the texture.
+TEST(Rasterizer, ResamplingMatchesAPlainFilterWithinOneLevel) {
+    Bitmap b(40, 30);
+    uint32_t seed = 12345;
+    for (uint32_t& p : b.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed | 0x40000000u;  // any colour, alpha at least 64
+    }
+    const Texture t = Texture::FromBitmap(b);
+    struct Case {
+        int sx, sy, sw, sh, dw, dh;
+    } cases[] = {{0, 0, 40, 30, 31, 23}, {0, 0, 40, 30, 97, 61}, {0, 0, 40, 30, 3, 2}, {5, 7, 10, 12, 23, 5}};
+    auto taps = [](int start, int length, int out, int limit, int j) {
+        std::vector<std::pair<int, double>> list;
+        const double scale = double(length) / double(out);
+        if (scale > 1) {
+            const double a = j * scale, b = a + scale;
+            for (int i = int(std::floor(a)); i < int(std::ceil(b)); ++i) {
+                const double w = std::min(b, i + 1.0) - std::max(a, double(i));
+                if (w > 0) list.push_back({std::clamp(start + i, 0, limit - 1), w / scale});
+            }
+        } else {
+            const double centre = (j + 0.5) * scale - 0.5;
+            const int i = int(std::floor(centre));
+            list.push_back({std::clamp(start + i, 0, limit - 1), 1 - (centre - i)});
+            list.push_back({std::clamp(start + i + 1, 0, limit - 1), centre - i});
+        }
+        return list;
+    };
+    for (const Case& c : cases) {
+        const Texture r = t.Resampled(c.sx, c.sy, c.sw, c.sh, c.dw, c.dh);
+        ASSERT_EQ(r.width, c.dw);
+        ASSERT_EQ(r.height, c.dh);
+        for (int y = 0; y < c.dh; ++y) {
+            for (int x = 0; x < c.dw; ++x) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    double want = 0;
+                    for (auto [row, wy] : taps(c.sy, c.sh, c.dh, t.height, y))
+                        for (auto [column, wx] : taps(c.sx, c.sw, c.dw, t.width, x))
+                            want += wx * wy * double((t.pixels[size_t(row) * 40 + size_t(column)] >> shift) & 255);
+                    const int got = int((r.pixels[size_t(y) * size_t(c.dw) + size_t(x)] >> shift) & 255);
+                    ASSERT_NEAR(got, want, 1.0) << c.dw << "x" << c.dh << " at " << x << "," << y << " bits " << shift;
+                }
+            }
+        }
+    }
 }
 
 // Rows are copied where they are opaque and blended at their edges: every texel must still land

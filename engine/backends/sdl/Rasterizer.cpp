@@ -181,15 +181,96 @@ Texture Texture::FromBitmap(const Bitmap& bitmap) {
     Texture t;
     t.width = bitmap.width;
     t.height = bitmap.height;
-    t.pixels.resize(bitmap.pixels.size());
-    t.opaque = true;
-    for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
-        t.pixels[i] = Premultiply(bitmap.pixels[i]);
-        if ((bitmap.pixels[i] >> 24) != 255) t.opaque = false;
+    const size_t n = bitmap.pixels.size();
+    t.pixels.resize(n);
+    const uint32_t* in = bitmap.pixels.data();
+    uint32_t* out = t.pixels.data();
+    uint32_t allAlpha = 0xFF000000u;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time: c * a + 127 divided by 255 as (x + 1 + (x >> 8)) >> 8, exact below 65535;
+    // red and blue change places.
+    const __m128i zero = _mm_setzero_si128(), c127 = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    __m128i alphas = _mm_set1_epi32(-1);
+    auto half = [&](__m128i rgba) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rgba, 0xFF), 0xFF);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(rgba, a), c127);
+        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        x = _mm_or_si128(_mm_andnot_si128(alphaLane, x), _mm_and_si128(alphaLane, a));
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xC6), 0xC6);  // lanes 2, 1, 0, 3
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        alphas = _mm_and_si128(alphas, p);
+        const __m128i lo = half(_mm_unpacklo_epi8(p, zero)), hi = half(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
     }
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), alphas);
+    allAlpha &= lanes[0] & lanes[1] & lanes[2] & lanes[3];
+#endif
+    for (; i < n; ++i) {
+        out[i] = Premultiply(in[i]);
+        allAlpha &= in[i];
+    }
+    t.opaque = (allAlpha >> 24) == 255;
     t.FindOpaqueRuns();
     return t;
 }
+
+namespace {
+
+// The source texels that make one destination texel along an axis, with weights in 1/4096 that
+// add up to exactly 4096 (a flat colour stays flat): box when shrinking, tent when growing.
+struct Taps {
+    std::vector<int> first, count, index, weight;
+};
+
+Taps AxisTaps(int srcStart, int srcLength, int dstLength, int limit) {
+    Taps taps;
+    taps.first.resize(size_t(dstLength));
+    taps.count.resize(size_t(dstLength));
+    const float scale = float(srcLength) / float(dstLength);
+    std::vector<float> w;
+    std::vector<int> at;
+    for (int j = 0; j < dstLength; ++j) {
+        w.clear();
+        at.clear();
+        if (scale > 1.0f) {
+            const float a = float(j) * scale, b = a + scale;
+            for (int i = int(std::floor(a)); i < int(std::ceil(b)); ++i) {
+                const float cover = std::min(b, float(i + 1)) - std::max(a, float(i));
+                if (cover > 0) {
+                    at.push_back(std::clamp(srcStart + i, 0, limit - 1));
+                    w.push_back(cover / scale);
+                }
+            }
+        } else {
+            const float centre = (float(j) + 0.5f) * scale - 0.5f;
+            const int i = int(std::floor(centre));
+            const float f = centre - float(i);
+            at.push_back(std::clamp(srcStart + i, 0, limit - 1));
+            w.push_back(1.0f - f);
+            at.push_back(std::clamp(srcStart + i + 1, 0, limit - 1));
+            w.push_back(f);
+        }
+        taps.first[size_t(j)] = int(taps.index.size());
+        taps.count[size_t(j)] = int(at.size());
+        int sum = 0, largest = 0;
+        for (size_t k = 0; k < at.size(); ++k) {
+            const int q = int(std::lround(w[k] * 4096.0f));
+            taps.index.push_back(at[k]);
+            taps.weight.push_back(q);
+            sum += q;
+            if (q > taps.weight[size_t(taps.first[size_t(j)] + largest)]) largest = int(k);
+        }
+        taps.weight[size_t(taps.first[size_t(j)] + largest)] += 4096 - sum;
+    }
+    return taps;
+}
+
+}  // namespace
 
 Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int dstH) const {
     Texture out;
@@ -198,85 +279,78 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
     out.opaque = opaque;
     srcW = std::max(1, srcW);
     srcH = std::max(1, srcH);
-    // Weights of source texels for each destination texel along one axis: box when shrinking,
-    // tent (bilinear) when growing.
-    struct Tap {
-        int index;
-        float weight;
-    };
-    auto taps = [](int srcStart, int srcLength, int dstLength, int limit) {
-        std::vector<std::vector<Tap>> all(static_cast<size_t>(dstLength));
-        const float scale = float(srcLength) / float(dstLength);
-        for (int j = 0; j < dstLength; ++j) {
-            auto& list = all[size_t(j)];
-            if (scale > 1.0f) {
-                const float a = float(j) * scale, b = a + scale;
-                for (int i = int(std::floor(a)); i < int(std::ceil(b)); ++i) {
-                    const float w = std::min(b, float(i + 1)) - std::max(a, float(i));
-                    if (w > 0) list.push_back({std::clamp(srcStart + i, 0, limit - 1), w / scale});
-                }
-            } else {
-                const float centre = (float(j) + 0.5f) * scale - 0.5f;
-                const int i = int(std::floor(centre));
-                const float f = centre - float(i);
-                list.push_back({std::clamp(srcStart + i, 0, limit - 1), 1.0f - f});
-                list.push_back({std::clamp(srcStart + i + 1, 0, limit - 1), f});
-            }
-        }
-        return all;
-    };
-    const auto columns = taps(srcX, srcW, out.width, width);
-    const auto rows = taps(srcY, srcH, out.height, height);
-    // Horizontal pass, then vertical; premultiplied, so colours of transparent texels do not bleed
-    // in. Horizontal rows are made as the vertical pass first needs them and dropped after their
-    // last use, so a large picture never holds a whole intermediate copy.
-    std::vector<std::vector<float>> horizontal(static_cast<size_t>(height));
-    auto row = [&](int y) -> const std::vector<float>& {
-        std::vector<float>& line = horizontal[size_t(y)];
-        if (!line.empty()) return line;
-        line.resize(size_t(out.width) * 4);
+    const Taps columns = AxisTaps(srcX, srcW, out.width, width);
+    const Taps rows = AxisTaps(srcY, srcH, out.height, height);
+    // Horizontal pass, then vertical, in integers; premultiplied, so colours of transparent texels
+    // do not bleed in. A horizontal row keeps 8 bits of fraction per channel (B, G, R, A); the rows
+    // live in a ring as long as the vertical pass may still reach them, so a large picture never
+    // holds a whole intermediate copy.
+    int span = 1;
+    for (int j = 0; j < out.height; ++j) {
+        const int* at = rows.index.data() + rows.first[size_t(j)];
+        const auto [lo, hi] = std::minmax_element(at, at + rows.count[size_t(j)]);
+        span = std::max(span, *hi - *lo + 1);
+    }
+    const size_t lineSize = size_t(out.width) * 4;
+    std::vector<uint16_t> ring(size_t(span) * lineSize);
+    std::vector<int> ringRow(size_t(span), -1);
+    const int* columnFirst = columns.first.data();
+    const int* columnCount = columns.count.data();
+    const int* columnIndex = columns.index.data();
+    const int* columnWeight = columns.weight.data();
+    auto line = [&](int y) -> const uint16_t* {
+        uint16_t* dst = ring.data() + size_t(y % span) * lineSize;
+        if (ringRow[size_t(y % span)] == y) return dst;
+        ringRow[size_t(y % span)] = y;
         const uint32_t* src = pixels.data() + size_t(y) * size_t(width);
         for (int x = 0; x < out.width; ++x) {
-            float a = 0, r = 0, g = 0, b = 0;
-            for (const Tap& t : columns[size_t(x)]) {
-                const uint32_t p = src[t.index];
-                a += float(p >> 24) * t.weight;
-                r += float((p >> 16) & 255) * t.weight;
-                g += float((p >> 8) & 255) * t.weight;
-                b += float(p & 255) * t.weight;
+            uint32_t b = 0, g = 0, r = 0, a = 0;
+            const int first = columnFirst[x], end = first + columnCount[x];
+            for (int k = first; k < end; ++k) {
+                const uint32_t p = src[columnIndex[k]], w = uint32_t(columnWeight[k]);
+                b += (p & 255) * w;
+                g += ((p >> 8) & 255) * w;
+                r += ((p >> 16) & 255) * w;
+                a += (p >> 24) * w;
             }
-            line[size_t(x) * 4 + 0] = a;
-            line[size_t(x) * 4 + 1] = r;
-            line[size_t(x) * 4 + 2] = g;
-            line[size_t(x) * 4 + 3] = b;
+            uint16_t* o = dst + size_t(x) * 4;
+            o[0] = uint16_t((b + 8) >> 4);
+            o[1] = uint16_t((g + 8) >> 4);
+            o[2] = uint16_t((r + 8) >> 4);
+            o[3] = uint16_t((a + 8) >> 4);
         }
-        return line;
+        return dst;
     };
     out.pixels.resize(size_t(out.width) * size_t(out.height));
-    auto byte = [](float v) { return uint32_t(std::clamp(int(v + 0.5f), 0, 255)); };
-    int dropBelow = 0;
+    std::vector<uint32_t> sums(lineSize);
     for (int y = 0; y < out.height; ++y) {
-        const auto& list = rows[size_t(y)];
-        for (const Tap& t : list) row(t.index);
-        for (int x = 0; x < out.width; ++x) {
-            float a = 0, r = 0, g = 0, b = 0;
-            for (const Tap& t : list) {
-                const float* p = horizontal[size_t(t.index)].data() + size_t(x) * 4;
-                a += p[0] * t.weight;
-                r += p[1] * t.weight;
-                g += p[2] * t.weight;
-                b += p[3] * t.weight;
+        const int first = rows.first[size_t(y)], count = rows.count[size_t(y)];
+        uint32_t* sum = sums.data();
+        std::fill(sum, sum + lineSize, 1u << 19);  // rounds the shift below
+        for (int k = 0; k < count; ++k) {
+            const uint16_t* from = line(rows.index[size_t(first + k)]);
+            const uint32_t w = uint32_t(rows.weight[size_t(first + k)]);
+            size_t i = 0;
+#if defined(__SSE2__)
+            // Eight channels at a time: the 32-bit products from their low and high halves.
+            const __m128i weight = _mm_set1_epi16(int16_t(w));
+            for (; i + 8 <= lineSize; i += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+                const __m128i lo = _mm_mullo_epi16(v, weight), hi = _mm_mulhi_epu16(v, weight);
+                __m128i* at = reinterpret_cast<__m128i*>(sum + i);
+                _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), _mm_unpacklo_epi16(lo, hi)));
+                _mm_storeu_si128(at + 1, _mm_add_epi32(_mm_loadu_si128(at + 1), _mm_unpackhi_epi16(lo, hi)));
             }
-            const uint32_t ia = byte(a);
-            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] =
-                (ia << 24) | (std::min(byte(r), ia) << 16) | (std::min(byte(g), ia) << 8) |
-                std::min(byte(b), ia);
+#endif
+            for (; i < lineSize; ++i) sum[i] += uint32_t(from[i]) * w;
         }
-        // Source rows the next output rows no longer reach.
-        int lowest = height;
-        if (y + 1 < out.height)
-            for (const Tap& t : rows[size_t(y + 1)]) lowest = std::min(lowest, t.index);
-        for (; dropBelow < lowest; ++dropBelow) std::vector<float>().swap(horizontal[size_t(dropBelow)]);
+        uint32_t* dst = out.pixels.data() + size_t(y) * size_t(out.width);
+        for (int x = 0; x < out.width; ++x) {
+            const uint32_t* c = sum + size_t(x) * 4;
+            const uint32_t a = std::min(255u, c[3] >> 20);
+            dst[x] = (a << 24) | (std::min(c[2] >> 20, a) << 16) | (std::min(c[1] >> 20, a) << 8) |
+                     std::min(c[0] >> 20, a);
+        }
     }
     out.FindOpaqueRuns();
     return out;
