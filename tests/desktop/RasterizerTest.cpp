@@ -205,6 +205,75 @@ TEST(Rasterizer, ResamplingMatchesAPlainFilterWithinOneLevel) {
     }
 }
 
+// A quad drawn before an opaque one leaves alone the pixels the opaque one will cover (a shadow
+// under its block): the same picture as drawing both whole, for turned, mirrored, upright and
+// part-of-texture quads, and quads whose picture has no opaque middle.
+TEST(Rasterizer, PixelsHiddenByTheNextQuadAreSkippedWithoutChangingThePicture) {
+    auto rounded = [](int w, int h, int radius) {
+        Bitmap b(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const float dx = std::max({float(radius - x), float(x - (w - 1 - radius)), 0.0f});
+                const float dy = std::max({float(radius - y), float(y - (h - 1 - radius)), 0.0f});
+                const float d = std::sqrt(dx * dx + dy * dy);
+                b.At(x, y) = Bitmap::Pack(uint8_t(x * 7), uint8_t(y * 5), 90, d < float(radius) - 2 ? 255 : d < float(radius) ? 128 : 0);
+            }
+        }
+        return Texture::FromBitmap(b);
+    };
+    const Texture block = rounded(40, 30, 6), checker = Checker(8);
+    const Texture shadow = Texture::FromBitmap(Bitmap(8, 8, Bitmap::Pack(0, 0, 0, 100)));
+    auto mirrored = [](PixelQuad q) {
+        std::swap(q.x[0], q.x[1]), std::swap(q.y[0], q.y[1]), std::swap(q.x[2], q.x[3]), std::swap(q.y[2], q.y[3]);
+        return q;
+    };
+    auto partOf = [](PixelQuad q) {
+        q.uvMin = {0.3f, 0.1f}, q.uvMax = {0.8f, 0.95f};
+        return q;
+    };
+    struct Case {
+        const char* what;
+        PixelQuad quad;
+        const Texture* texture;
+        bool hides;
+    } cases[] = {
+        {"turned", Turned(32, 32, 22, 33), &block, true},
+        {"turned a little", Turned(31.5f, 30.2f, 25, 2), &block, true},
+        {"mirrored", mirrored(Turned(30, 33, 20, -61)), &block, true},
+        {"upright", Rect(6.5f, 9.25f, 57, 50.5f), &block, true},
+        {"part of the texture, turned", partOf(Turned(32, 32, 26, 71)), &block, true},
+        {"no opaque middle", Turned(32, 32, 22, 10), &checker, false},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Where the part taken cuts through the opaque middle, the middle reaches the quad's edges:
+    // every angle, off the pixel grid.
+    for (int degrees = 0; degrees < 360; degrees += 7)
+        all.push_back({"part of the texture at many angles",
+                       partOf(Turned(32 + float(degrees % 10) / 10, 31 + float(degrees % 7) / 7, 20 + float(degrees % 9), float(degrees))),
+                       &block, true});
+    for (const Case& c : all) {
+        PixelQuad under = c.quad;
+        for (int i = 0; i < 4; ++i) under.x[i] += 3, under.y[i] += 4;
+        under.uvMin = {0, 0}, under.uvMax = {1, 1};
+        PixelQuad core;
+        ASSERT_EQ(Rasterizer::OpaqueCore(c.quad, *c.texture, core), c.hides) << c.what;
+        Canvas whole(64, 64, 0xFF808080u), skipped(64, 64, 0xFF808080u), alone(64, 64, 0xFF808080u);
+        Rasterizer::DrawTextured(whole.fb, {0, 0, 64, 64}, under, shadow, nullptr);
+        Rasterizer::DrawTextured(whole.fb, {0, 0, 64, 64}, c.quad, *c.texture, nullptr);
+        const PixelQuad* hidden = c.hides ? &core : nullptr;
+        for (int top = 0; top < 64; top += 9) {  // in stripes, as the frame is drawn
+            const ClipRect clip{0, top, 64, std::min(64, top + 9)};
+            Rasterizer::DrawTextured(skipped.fb, clip, under, shadow, nullptr, hidden);
+            Rasterizer::DrawTextured(skipped.fb, clip, c.quad, *c.texture, nullptr);
+            Rasterizer::DrawTextured(alone.fb, clip, under, shadow, nullptr, hidden);
+        }
+        EXPECT_EQ(whole.pixels, skipped.pixels) << c.what;
+        if (c.hides) {
+            EXPECT_EQ(alone.At(32, 32), 0xFF808080u) << c.what << ": the shadow was drawn under the block";
+        }
+    }
+}
+
 // Rows are copied where they are opaque and blended at their edges: every texel must still land
 // on its own pixel, clipped or not.
 TEST(Rasterizer, OneToOneCopiesPutEveryTexelInItsPlace) {

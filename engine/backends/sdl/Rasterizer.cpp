@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -150,9 +151,29 @@ void Scan(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, Visit visit
         int x0 = box.x0, x1 = box.x1;
         if (!Span(s0, dsdx, t0, dtdx, x0, x1)) continue;
         uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
-        visit(row, x0, x1, s0, dsdx, t0, dtdx);
+        visit(row, y, x0, x1, s0, dsdx, t0, dtdx);
     }
 }
+
+// The columns [x0, x1) of row y whose pixel centres lie inside a quad (empty when none).
+class RowSpans {
+  public:
+    explicit RowSpans(const PixelQuad& q)
+        : q(q), e1x(q.x[1] - q.x[0]), e1y(q.y[1] - q.y[0]), e2x(q.x[3] - q.x[0]), e2y(q.y[3] - q.y[0]),
+          det(e1x * e2y - e1y * e2x) {}
+    void At(int y, int& x0, int& x1) const {
+        x0 = x1 = 0;
+        if (std::fabs(det) < 1e-6f) return;
+        const float dy = float(y) + 0.5f - q.y[0], dx0 = 0.5f - q.x[0];
+        const float s0 = (dx0 * e2y - dy * e2x) / det, t0 = (e1x * dy - e1y * dx0) / det;
+        int a = -(1 << 30), b = 1 << 30;
+        if (Span(s0, e2y / det, t0, -e1y / det, a, b)) x0 = a, x1 = b;
+    }
+
+  private:
+    PixelQuad q;
+    float e1x, e1y, e2x, e2y, det;
+};
 
 }  // namespace
 
@@ -175,6 +196,31 @@ void Texture::FindOpaqueRuns() {
         }
         opaqueRuns[size_t(y)] = {bestStart, bestStart + bestLength};
     }
+    // From the middle row, take in the row above or below while the box's area grows.
+    coreX0 = coreY0 = coreX1 = coreY1 = 0;
+    if (height == 0) return;
+    int top = height / 2, bottom = top + 1;
+    int left = opaqueRuns[size_t(top)].first, right = opaqueRuns[size_t(top)].second;
+    while (true) {
+        auto grown = [&](int y, int& l, int& r) {
+            l = std::max(left, opaqueRuns[size_t(y)].first);
+            r = std::min(right, opaqueRuns[size_t(y)].second);
+            return long(std::max(0, r - l)) * long(bottom - top + 1);
+        };
+        int la = 0, ra = 0, lb = 0, rb = 0;
+        const long above = top > 0 ? grown(top - 1, la, ra) : -1;
+        const long below = bottom < height ? grown(bottom, lb, rb) : -1;
+        const long now = long(right - left) * long(bottom - top);
+        if (std::max(above, below) <= now) break;
+        if (above >= below) {
+            --top;
+            left = la, right = ra;
+        } else {
+            ++bottom;
+            left = lb, right = rb;
+        }
+    }
+    if (right > left) coreX0 = left, coreY0 = top, coreX1 = right, coreY1 = bottom;
 }
 
 Texture Texture::FromBitmap(const Bitmap& bitmap) {
@@ -389,7 +435,7 @@ void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad
             BlendRowOf(fb.pixels + size_t(y) * size_t(fb.pitch) + cx0, pixel, cx1 - cx0);
         return;
     }
-    Scan(fb, clip, q, [&](uint32_t* row, int xa, int xb, float, float, float, float) {
+    Scan(fb, clip, q, [&](uint32_t* row, int, int xa, int xb, float, float, float, float) {
         BlendRowOf(row + xa, pixel, xb - xa);
     });
 }
@@ -412,11 +458,50 @@ void BlendTinted(uint32_t* d, const uint32_t* s, int n, const Tint& tint) {
 
 }  // namespace
 
+bool Rasterizer::OpaqueCore(const PixelQuad& q, const Texture& texture, PixelQuad& core) {
+    if (texture.width <= 0 || texture.height <= 0 || q.color.a < 1.0f) return false;
+    if (texture.coreX1 - texture.coreX0 <= 2 || texture.coreY1 - texture.coreY0 <= 2) return false;
+    // The box in the quad's uv range, a texel in from each side, as fractions s along the bottom
+    // edge and t up the left edge.
+    const float w = float(texture.width), h = float(texture.height);
+    const float u0 = q.uvMin.x * w, du = (q.uvMax.x - q.uvMin.x) * w;
+    const float v0 = q.uvMax.y * h, dv = (q.uvMin.y - q.uvMax.y) * h;
+    if (std::fabs(du) < 1e-6f || std::fabs(dv) < 1e-6f) return false;
+    float sa = (float(texture.coreX0 + 1) - u0) / du, sb = (float(texture.coreX1 - 1) - u0) / du;
+    float ta = (float(texture.coreY0 + 1) - v0) / dv, tb = (float(texture.coreY1 - 1) - v0) / dv;
+    if (sa > sb) std::swap(sa, sb);
+    if (ta > tb) std::swap(ta, tb);
+    // And a pixel in from the quad's own edges, where rounding decides which pixels it covers.
+    const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
+    const float ps = 1.0f / std::max(1.0f, std::hypot(e1x, e1y)), pt = 1.0f / std::max(1.0f, std::hypot(e2x, e2y));
+    sa = std::max(sa, ps), ta = std::max(ta, pt), sb = std::min(sb, 1.0f - ps), tb = std::min(tb, 1.0f - pt);
+    if (sb - sa <= 0.0f || tb - ta <= 0.0f) return false;
+    const float s[4] = {sa, sb, sb, sa}, t[4] = {ta, ta, tb, tb};
+    core = q;
+    for (int i = 0; i < 4; ++i) {
+        core.x[i] = q.x[0] + s[i] * e1x + t[i] * e2x;
+        core.y[i] = q.y[0] + s[i] * e1y + t[i] * e2y;
+    }
+    return true;
+}
+
 void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q,
-                              const Texture& texture, const Texture* scaled) {
+                              const Texture& texture, const Texture* scaled, const PixelQuad* hidden) {
     if (texture.width <= 0 || texture.height <= 0) return;
     const Tint tint(q.color);
     if (tint.a == 0) return;
+    // Row y's columns [xa, xb) less what the next quad covers: draw(a, b) for each part left.
+    const std::optional<RowSpans> cover = hidden ? std::optional<RowSpans>(*hidden) : std::nullopt;
+    auto pieces = [&](int y, int xa, int xb, auto draw) {
+        int ha = 0, hb = 0;
+        if (cover) cover->At(y, ha, hb);
+        if (hb <= ha || hb <= xa || ha >= xb) {
+            draw(xa, xb);
+            return;
+        }
+        if (ha > xa) draw(xa, ha);
+        if (hb < xb) draw(hb, xb);
+    };
     int x0, y0, x1, y1;
     if (Upright(q, x0, y0, x1, y1)) {
         const int cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
@@ -426,23 +511,23 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
             const bool copy = scaled->opaque && tint.white;
             for (int y = cy0; y < cy1; ++y) {
                 uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
-                const uint32_t* src =
-                    scaled->pixels.data() + size_t(y - y0) * size_t(scaled->width) + size_t(cx0 - x0);
-                if (copy) {
-                    std::memcpy(row + cx0, src, size_t(cx1 - cx0) * 4);
-                    continue;
-                }
+                const uint32_t* texels = scaled->pixels.data() + size_t(y - y0) * size_t(scaled->width);
+                auto src = [&](int x) { return texels + (x - x0); };
                 // Untinted: the row's opaque run is copied, only its edges are blended.
                 int runStart = cx1, runEnd = cx1;
-                if (tint.white && !scaled->opaqueRuns.empty()) {
+                if (copy) {
+                    runStart = cx0;
+                } else if (tint.white && !scaled->opaqueRuns.empty()) {
                     const auto [first, last] = scaled->opaqueRuns[size_t(y - y0)];
                     runStart = std::clamp(x0 + first, cx0, cx1);
                     runEnd = std::clamp(x0 + last, runStart, cx1);
                 }
-                BlendTinted(row + cx0, src, runStart - cx0, tint);
-                if (runEnd > runStart)
-                    std::memcpy(row + runStart, src + (runStart - cx0), size_t(runEnd - runStart) * 4);
-                BlendTinted(row + runEnd, src + (runEnd - cx0), cx1 - runEnd, tint);
+                pieces(y, cx0, cx1, [&](int a, int b) {
+                    const int rs = std::clamp(runStart, a, b), re = std::clamp(runEnd, rs, b);
+                    BlendTinted(row + a, src(a), rs - a, tint);
+                    if (re > rs) std::memcpy(row + rs, src(rs), size_t(re - rs) * 4);
+                    BlendTinted(row + re, src(re), b - re, tint);
+                });
             }
             return;
         }
@@ -462,12 +547,14 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
             const uint32_t* src = texture.pixels.data() +
                                   size_t(std::clamp(int(v), 0, texture.height - 1)) * size_t(texture.width);
             uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
-            for (int x = cx0; x < cx1; x += CHUNK) {
-                const int m = std::min(CHUNK, cx1 - x);
-                const int* column = columns.data() + (x - cx0);
-                for (int k = 0; k < m; ++k) texels[k] = src[column[k]];
-                BlendTinted(row + x, texels, m, tint);
-            }
+            pieces(y, cx0, cx1, [&](int a, int b) {
+                for (int x = a; x < b; x += CHUNK) {
+                    const int m = std::min(CHUNK, b - x);
+                    const int* column = columns.data() + (x - cx0);
+                    for (int k = 0; k < m; ++k) texels[k] = src[column[k]];
+                    BlendTinted(row + x, texels, m, tint);
+                }
+            });
         }
         return;
     }
@@ -482,19 +569,23 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     auto fixed = [](float value, int size) {
         return int32_t(std::clamp(std::floor(value * 65536.0f), 0.0f, float(size) * 65536.0f - 1.0f));
     };
-    Scan(fb, clip, q, [&](uint32_t* row, int xa, int xb, float s0, float ds, float t0, float dt) {
+    Scan(fb, clip, q, [&](uint32_t* row, int y, int xa, int xb, float s0, float ds, float t0, float dt) {
         const int n = xb - xa;
         const float sa = s0 + ds * float(xa), ta = t0 + dt * float(xa);
         const float sb = sa + ds * float(n - 1), tb = ta + dt * float(n - 1);
-        int32_t fu = fixed(u0 + sa * du, texture.width), fv = fixed(v0 + ta * dv, texture.height);
+        const int32_t fu0 = fixed(u0 + sa * du, texture.width), fv0 = fixed(v0 + ta * dv, texture.height);
         const int32_t lastU = fixed(u0 + sb * du, texture.width), lastV = fixed(v0 + tb * dv, texture.height);
-        const int32_t dfu = n > 1 ? (lastU - fu) / (n - 1) : 0, dfv = n > 1 ? (lastV - fv) / (n - 1) : 0;
+        const int32_t dfu = n > 1 ? (lastU - fu0) / (n - 1) : 0, dfv = n > 1 ? (lastV - fv0) / (n - 1) : 0;
         uint32_t fetched[CHUNK];
-        for (int x = xa; x < xb; x += CHUNK) {
-            const int m = std::min(CHUNK, xb - x);
-            for (int k = 0; k < m; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
-            BlendTinted(row + x, fetched, m, tint);
-        }
+        pieces(y, xa, xb, [&](int a, int b) {
+            // The same steps as along the whole row, from the part's first column.
+            int32_t fu = fu0 + (a - xa) * dfu, fv = fv0 + (a - xa) * dfv;
+            for (int x = a; x < b; x += CHUNK) {
+                const int m = std::min(CHUNK, b - x);
+                for (int k = 0; k < m; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+                BlendTinted(row + x, fetched, m, tint);
+            }
+        });
     });
 }
 

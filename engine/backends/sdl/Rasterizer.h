@@ -20,8 +20,10 @@ struct Texture {
     bool opaque = false;
     // The longest run of fully opaque texels of each row, [first, second): copied, not blended.
     std::vector<std::pair<int, int>> opaqueRuns;
+    // A box of opaque texels grown from the middle row, [x0, x1) by [y0, y1); empty when none.
+    int coreX0 = 0, coreY0 = 0, coreX1 = 0, coreY1 = 0;
 
-    // Finds each row's opaque run (done by the constructors below).
+    // Finds each row's opaque run and the opaque box (done by the constructors below).
     void FindOpaqueRuns();
 
     // Converts a straight-alpha RGBA bitmap.
@@ -57,9 +59,14 @@ class Rasterizer {
     // A flat-coloured quad (no texture).
     static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad);
     // A textured quad. `scaled`, when given, is the texture already resampled to the quad's
-    // whole-pixel size (upright quads only): it is copied one to one.
+    // whole-pixel size (upright quads only): it is copied one to one. `hidden`, when given, is
+    // where the next quad drawn covers this one opaquely: those pixels are left alone.
     static void DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad,
-                             const Texture& texture, const Texture* scaled);
+                             const Texture& texture, const Texture* scaled,
+                             const PixelQuad* hidden = nullptr);
+    // The part of a textured quad that is certainly drawn opaque (a margin of a texel inside its
+    // opaque box), as a quad; false when there is none.
+    static bool OpaqueCore(const PixelQuad& quad, const Texture& texture, PixelQuad& core);
     // Whether a quad is an upright rectangle, and its whole-pixel destination.
     static bool Upright(const PixelQuad& quad, int& x0, int& y0, int& x1, int& y1);
 };

@@ -189,6 +189,12 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         job.bottom = int(std::ceil(maxY)) + 1;
         jobs.push_back(job);
     }
+    for (size_t i = 0; i + 1 < jobs.size(); ++i) {
+        // Only quads drawn from their own texture: a resampled copy may blur the box's edge.
+        const Job& next = jobs[i + 1];
+        if (jobs[i].texture && next.texture && !next.scaled)
+            jobs[i].hasHidden = Rasterizer::OpaqueCore(next.quad, *next.texture, jobs[i].hidden);
+    }
     seenLastFrame.swap(seenThisFrame);
     seenThisFrame.clear();
     // A screen background that covers the canvas opaquely makes clearing it first wasted work.
@@ -233,7 +239,8 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
     for (const Job& job : jobs) {
         if (job.bottom <= top || job.top >= bottom) continue;
         if (job.texture)
-            Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled);
+            Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled,
+                                     job.hasHidden ? &job.hidden : nullptr);
         else
             Rasterizer::DrawFlat(target, clip, job.quad);
     }

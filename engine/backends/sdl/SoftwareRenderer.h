@@ -57,6 +57,9 @@ class SoftwareRenderer : public WindowRenderer {
         PixelQuad quad;
         const Texture* texture = nullptr;  // null: flat colour
         const Texture* scaled = nullptr;
+        // Where the next job covers this one opaquely (a block over its shadow): not drawn.
+        PixelQuad hidden;
+        bool hasHidden = false;
         uint64_t hash = 0;        // what it draws, for telling whether a stripe changed
         int top = 0, bottom = 0;  // the rows it may touch
     };
