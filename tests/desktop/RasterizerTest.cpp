@@ -9,6 +9,7 @@
 using engine::Bitmap;
 using engine::Color;
 using engine::sdl::ClipRect;
+using engine::sdl::Cover;
 using engine::sdl::Framebuffer;
 using engine::sdl::PixelQuad;
 using engine::sdl::Rasterizer;
@@ -255,21 +256,55 @@ TEST(Rasterizer, PixelsHiddenByTheNextQuadAreSkippedWithoutChangingThePicture) {
         PixelQuad under = c.quad;
         for (int i = 0; i < 4; ++i) under.x[i] += 3, under.y[i] += 4;
         under.uvMin = {0, 0}, under.uvMax = {1, 1};
-        PixelQuad core;
-        ASSERT_EQ(Rasterizer::OpaqueCore(c.quad, *c.texture, core), c.hides) << c.what;
+        Cover cover;
+        ASSERT_EQ(Rasterizer::OpaqueCore(c.quad, *c.texture, cover.core), c.hides) << c.what;
+        cover.hasCore = c.hides;
         Canvas whole(64, 64, 0xFF808080u), skipped(64, 64, 0xFF808080u), alone(64, 64, 0xFF808080u);
         Rasterizer::DrawTextured(whole.fb, {0, 0, 64, 64}, under, shadow, nullptr);
         Rasterizer::DrawTextured(whole.fb, {0, 0, 64, 64}, c.quad, *c.texture, nullptr);
-        const PixelQuad* hidden = c.hides ? &core : nullptr;
         for (int top = 0; top < 64; top += 9) {  // in stripes, as the frame is drawn
             const ClipRect clip{0, top, 64, std::min(64, top + 9)};
-            Rasterizer::DrawTextured(skipped.fb, clip, under, shadow, nullptr, hidden);
+            Rasterizer::DrawTextured(skipped.fb, clip, under, shadow, nullptr, &cover);
             Rasterizer::DrawTextured(skipped.fb, clip, c.quad, *c.texture, nullptr);
-            Rasterizer::DrawTextured(alone.fb, clip, under, shadow, nullptr, hidden);
+            Rasterizer::DrawTextured(alone.fb, clip, under, shadow, nullptr, &cover);
         }
         EXPECT_EQ(whole.pixels, skipped.pixels) << c.what;
         if (c.hides) {
             EXPECT_EQ(alone.At(32, 32), 0xFF808080u) << c.what << ": the shadow was drawn under the block";
+        }
+    }
+}
+
+// Bands of covered columns cut a quad's rows into the parts left; with the next quad's middle too,
+// in any order along the row, clipped or not.
+TEST(Rasterizer, CoveredColumnsAreLeftAloneAndTheRestDrawn) {
+    const Texture texture = Checker(8);
+    const Texture resampled = texture.Resampled(0, 0, 8, 8, 48, 40);
+    Cover cover;
+    cover.bands = {{10, 20, {{2, 9}, {20, 30}}}, {20, 31, {{0, 64}}}, {35, 40, {{40, 45}}}};
+    cover.hasCore = true;
+    cover.core = Turned(22, 16, 6, 20);  // over the gap between the first band's spans
+    for (const ClipRect clip : {ClipRect{0, 0, 64, 64}, ClipRect{5, 12, 42, 37}}) {
+        Canvas canvas(64, 64, 0xFF000000u), whole(64, 64, 0xFF000000u);
+        Rasterizer::DrawTextured(canvas.fb, clip, Rect(4, 6, 52, 46), texture, &resampled, &cover);
+        Rasterizer::DrawTextured(whole.fb, clip, Rect(4, 6, 52, 46), texture, &resampled);
+        Canvas mask(64, 64, 0);
+        Rasterizer::DrawFlat(mask.fb, {0, 0, 64, 64}, [&] {
+            auto q = cover.core;
+            q.color = Color::White();
+            return q;
+        }());
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                bool covered = mask.At(x, y) != 0;
+                for (const auto& band : cover.bands)
+                    for (const auto& [a, b] : band.spans)
+                        covered = covered || (y >= band.y0 && y < band.y1 && x >= a && x < b);
+                if (covered)
+                    ASSERT_EQ(canvas.At(x, y), 0xFF000000u) << x << "," << y;
+                else
+                    ASSERT_EQ(canvas.At(x, y), whole.At(x, y)) << x << "," << y;
+            }
         }
     }
 }

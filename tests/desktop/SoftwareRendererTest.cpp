@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl/Rasterizer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 
 using engine::Bitmap;
@@ -122,4 +124,78 @@ TEST(SoftwareRenderer, FramesOfMovementLookLikeTheSameFrameDrawnFresh) {
         ASSERT_EQ(kept.size(), drawn.size()) << c.what;
         EXPECT_TRUE(kept == drawn) << c.what;
     }
+}
+
+// Where later quads cover earlier ones opaquely (the board over the background, cells over the
+// board, a block over its shadow) the earlier ones are not drawn: the picture must be the one of
+// every quad drawn whole, one after another. At a quarter of the canvas every bitmap here is drawn
+// at its own size, so the reference is the rasteriser drawing the quads as they come.
+TEST(SoftwareRenderer, QuadsHiddenUnderLaterOnesLeaveThePictureAsIfAllWereDrawn) {
+    auto noisy = [](int w, int h, int radius, int soft, uint32_t seed) {
+        Bitmap b(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const float dx = std::max({float(radius - x), float(x - (w - 1 - radius)), 0.0f});
+                const float dy = std::max({float(radius - y), float(y - (h - 1 - radius)), 0.0f});
+                const float inside = float(radius) - std::sqrt(dx * dx + dy * dy);
+                seed = seed * 1664525u + 1013904223u;
+                const int alpha = soft == 0 ? 255 : std::clamp(int(inside / float(soft) * 255.0f), 0, 255);
+                b.At(x, y) = Bitmap::Pack(uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8),
+                                          uint8_t(radius == 0 ? 255 : alpha));
+            }
+        }
+        b.version = 1;
+        return b;
+    };
+    const Bitmap background = noisy(270, 480, 0, 0, 1), board = noisy(240, 240, 12, 3, 2), cell = noisy(44, 44, 8, 3, 3);
+    const Bitmap shadow(30, 30, Bitmap::Pack(0, 0, 0, 90)), block = noisy(30, 30, 6, 2, 4);
+    auto rect = [](const Bitmap* bitmap, float x0, float y0, float x1, float y1, Color color = Color::White()) {
+        DrawQuad q = Flat({x0, y0}, {x1, y1}, color);
+        q.bitmap = bitmap;
+        return q;
+    };
+    std::vector<DrawQuad> quads = {rect(&background, -540, -960, 540, 960), rect(&board, -480, -400, 480, 560)};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            quads.push_back(rect(&cell, -440.0f + 180.0f * float(c), -360.0f + 180.0f * float(r),
+                                 -264.0f + 180.0f * float(c), -184.0f + 180.0f * float(r)));
+    quads.push_back(rect(nullptr, -540, -960, 540, -800, Color::Hex(0xF0E0D0)));  // a banner
+    quads.push_back(rect(&cell, -300, -900, -124, -724));                          // over the banner
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 at{-300.0f + 190.0f * float(i), 300.0f - 170.0f * float(i)};
+        quads.push_back(Turned(&shadow, {at.x + 12, at.y - 16}, 60, 0.3f * float(i + 1)));
+        quads.push_back(Turned(&block, at, 60, 0.3f * float(i + 1)));
+    }
+    auto window = OpenCpuWindow();
+    ASSERT_TRUE(window);
+    window->Renderer().Render(quads, Color::Black());
+    // The reference: every quad drawn whole, in pixels as the window places them.
+    std::vector<uint32_t> pixels(size_t(270) * 480, 0xFF000000u);
+    engine::sdl::Framebuffer fb{pixels.data(), 270, 480, 270};
+    std::vector<std::unique_ptr<engine::sdl::Texture>> textures;
+    for (const DrawQuad& q : quads) {
+        engine::sdl::PixelQuad p{};
+        for (int i = 0; i < 4; ++i) {
+            p.x[i] = 135.0f + q.corners[i].x * 0.25f;
+            p.y[i] = 240.0f - q.corners[i].y * 0.25f;
+        }
+        p.color = q.color;
+        if (!q.bitmap) {
+            engine::sdl::Rasterizer::DrawFlat(fb, {0, 0, 270, 480}, p);
+            continue;
+        }
+        textures.push_back(std::make_unique<engine::sdl::Texture>(engine::sdl::Texture::FromBitmap(*q.bitmap)));
+        int x0, y0, x1, y1;
+        const bool oneToOne = engine::sdl::Rasterizer::Upright(p, x0, y0, x1, y1);
+        engine::sdl::Rasterizer::DrawTextured(fb, {0, 0, 270, 480}, p, *textures.back(),
+                                              oneToOne ? textures.back().get() : nullptr);
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(window->Handle());
+    ASSERT_EQ(s->w, 270);
+    int differ = 0;
+    for (int y = 0; y < 480; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < 270; ++x) differ += (row[x] & 0xFFFFFFu) != (pixels[size_t(y) * 270 + size_t(x)] & 0xFFFFFFu);
+    }
+    EXPECT_EQ(differ, 0) << "pixels differ from every quad drawn whole";
 }

@@ -486,21 +486,44 @@ bool Rasterizer::OpaqueCore(const PixelQuad& q, const Texture& texture, PixelQua
 }
 
 void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q,
-                              const Texture& texture, const Texture* scaled, const PixelQuad* hidden) {
+                              const Texture& texture, const Texture* scaled, const Cover* cover) {
     if (texture.width <= 0 || texture.height <= 0) return;
     const Tint tint(q.color);
     if (tint.a == 0) return;
-    // Row y's columns [xa, xb) less what the next quad covers: draw(a, b) for each part left.
-    const std::optional<RowSpans> cover = hidden ? std::optional<RowSpans>(*hidden) : std::nullopt;
+    if (cover && cover->Empty()) cover = nullptr;
+    const std::optional<RowSpans> core =
+        cover && cover->hasCore ? std::optional<RowSpans>(cover->core) : std::nullopt;
+    // Row y's columns [xa, xb) less what is covered: draw(a, b) for each part left.
     auto pieces = [&](int y, int xa, int xb, auto draw) {
-        int ha = 0, hb = 0;
-        if (cover) cover->At(y, ha, hb);
-        if (hb <= ha || hb <= xa || ha >= xb) {
+        if (!cover) {
             draw(xa, xb);
             return;
         }
-        if (ha > xa) draw(xa, ha);
-        if (hb < xb) draw(hb, xb);
+        int ha = 0, hb = 0;
+        if (core) core->At(y, ha, hb);
+        const std::pair<int, int>*spans = nullptr, *end = nullptr;
+        for (const Cover::Band& band : cover->bands) {
+            if (y >= band.y0 && y < band.y1) {
+                spans = band.spans.data();
+                end = spans + band.spans.size();
+                break;
+            }
+        }
+        int at = xa;
+        auto hide = [&](int a, int b) {  // in order of a
+            if (b <= at || a >= xb) return;
+            if (a > at) draw(at, a);
+            at = std::max(at, b);
+        };
+        for (; spans != end; ++spans) {
+            if (hb > ha && ha < spans->first) {
+                hide(ha, hb);
+                hb = ha;
+            }
+            hide(spans->first, spans->second);
+        }
+        if (hb > ha) hide(ha, hb);
+        if (at < xb) draw(at, xb);
     };
     int x0, y0, x1, y1;
     if (Upright(q, x0, y0, x1, y1)) {

@@ -52,6 +52,20 @@ struct PixelQuad {
     Color color;
 };
 
+// Where quads drawn later cover a quad opaquely: its pixels there are left alone.
+struct Cover {
+    // The next quad's opaque middle (see Rasterizer::OpaqueCore).
+    bool hasCore = false;
+    PixelQuad core{};
+    // Rows [y0, y1) with the same covered columns, [first, second) sorted and apart.
+    struct Band {
+        int y0 = 0, y1 = 0;
+        std::vector<std::pair<int, int>> spans;
+    };
+    std::vector<Band> bands;
+    bool Empty() const { return !hasCore && bands.empty(); }
+};
+
 class Rasterizer {
   public:
     // Fills the clip with one colour (opaque).
@@ -59,11 +73,10 @@ class Rasterizer {
     // A flat-coloured quad (no texture).
     static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad);
     // A textured quad. `scaled`, when given, is the texture already resampled to the quad's
-    // whole-pixel size (upright quads only): it is copied one to one. `hidden`, when given, is
-    // where the next quad drawn covers this one opaquely: those pixels are left alone.
+    // whole-pixel size (upright quads only): it is copied one to one. Pixels under `cover` are
+    // left alone.
     static void DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad,
-                             const Texture& texture, const Texture* scaled,
-                             const PixelQuad* hidden = nullptr);
+                             const Texture& texture, const Texture* scaled, const Cover* cover = nullptr);
     // The part of a textured quad that is certainly drawn opaque (a margin of a texel inside its
     // opaque box), as a quad; false when there is none.
     static bool OpaqueCore(const PixelQuad& quad, const Texture& texture, PixelQuad& core);

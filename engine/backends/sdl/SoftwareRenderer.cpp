@@ -16,6 +16,8 @@ constexpr long TEXTURE_IDLE_FRAMES = 180;
 constexpr size_t SCALED_BUDGET_BYTES = 24u << 20;
 constexpr int MAX_THREADS = 4;
 constexpr int STRIPE_ROWS = 32;
+// Narrower solids are not worth cutting a large quad's rows for.
+constexpr int MIN_SOLID_WIDTH = 16;
 
 uint32_t Argb(Color c) {
     auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -187,6 +189,12 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         const float maxY = std::max({job.quad.y[0], job.quad.y[1], job.quad.y[2], job.quad.y[3]});
         job.top = int(std::floor(minY)) - 1;
         job.bottom = int(std::ceil(maxY)) + 1;
+        job.upright = Rasterizer::Upright(job.quad, job.x0, job.y0, job.x1, job.y1);
+        // As the rasteriser draws them: a flat colour, or a copy one to one with its opaque runs.
+        job.solid = job.upright && q.color.a >= 1.0f &&
+                    (!job.texture || (job.scaled && job.scaled->width == job.x1 - job.x0 &&
+                                      job.scaled->height == job.y1 - job.y0 &&
+                                      job.scaled->opaqueRuns.size() == size_t(job.scaled->height)));
         jobs.push_back(job);
     }
     for (size_t i = 0; i + 1 < jobs.size(); ++i) {
@@ -218,11 +226,15 @@ void SoftwareRenderer::DrawStripes() {
 }
 
 void SoftwareRenderer::DrawStripe(int top, int bottom) {
+    thread_local std::vector<const Job*> touching;
+    touching.clear();
     uint64_t h = Mix(1469598103934665603ull, &barPixel, sizeof barPixel);
     h = Mix(h, &clearPixel, sizeof clearPixel);
     h = Mix(h, &canvasClip, sizeof canvasClip);
     for (const Job& job : jobs) {
-        if (job.bottom > top && job.top < bottom) h = Mix(h, &job.hash, sizeof job.hash);
+        if (job.bottom <= top || job.top >= bottom) continue;
+        h = Mix(h, &job.hash, sizeof job.hash);
+        touching.push_back(&job);
     }
     uint64_t& shown = stripeHashes[size_t(top / STRIPE_ROWS)];
     if (!redrawAll && shown == h) return;
@@ -236,13 +248,74 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
     Rasterizer::Fill(target, {0, clip.y0, clip.x0, clip.y1}, barPixel);
     Rasterizer::Fill(target, {clip.x1, clip.y0, target.width, clip.y1}, barPixel);
     if (!coveredByFirst) Rasterizer::Fill(target, clip, clearPixel);
-    for (const Job& job : jobs) {
-        if (job.bottom <= top || job.top >= bottom) continue;
-        if (job.texture)
-            Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled,
-                                     job.hasHidden ? &job.hidden : nullptr);
-        else
+    // What the solid quads cover here, in every row they share with the stripe: they may hide
+    // the large quads drawn before them (the background under the board, the board under its
+    // cells), whose pixels there need not be copied.
+    thread_local std::vector<Solid> solids;
+    solids.clear();
+    for (size_t k = 0; k < touching.size(); ++k) {
+        const Job& job = *touching[k];
+        if (!job.solid) continue;
+        const int y0 = std::max(job.y0, clip.y0), y1 = std::min(job.y1, clip.y1);
+        int x0 = job.x0, x1 = job.x1;
+        if (job.texture && !job.scaled->opaque) {
+            for (int y = y0; y < y1 && x1 > x0; ++y) {
+                const auto [first, last] = job.scaled->opaqueRuns[size_t(y - job.y0)];
+                x0 = std::max(x0, job.x0 + first);
+                x1 = std::min(x1, job.x0 + last);
+            }
+        }
+        x0 = std::max(x0, clip.x0);
+        x1 = std::min(x1, clip.x1);
+        if (y1 > y0 && x1 - x0 >= MIN_SOLID_WIDTH) solids.push_back({k, y0, y1, x0, x1});
+    }
+    thread_local Cover cover;
+    for (size_t i = 0; i < touching.size(); ++i) {
+        const Job& job = *touching[i];
+        if (!job.texture) {
             Rasterizer::DrawFlat(target, clip, job.quad);
+            continue;
+        }
+        cover.hasCore = job.hasHidden;
+        if (job.hasHidden) cover.core = job.hidden;
+        cover.bands.clear();
+        if (job.upright && (job.x1 - job.x0) * 4 >= clip.x1 - clip.x0) CoverOf(touching, solids, i, clip, cover);
+        Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled, &cover);
+    }
+}
+
+void SoftwareRenderer::CoverOf(const std::vector<const Job*>& touching, const std::vector<Solid>& solids,
+                               size_t index, const ClipRect& clip, Cover& cover) {
+    const Job& job = *touching[index];
+    const int top = std::max(job.y0, clip.y0), bottom = std::min(job.y1, clip.y1);
+    // Bands of rows where the same solids lie over it.
+    thread_local std::vector<int> edges;
+    edges.assign({top, bottom});
+    for (const Solid& s : solids) {
+        if (s.at <= index || s.x1 <= job.x0 || s.x0 >= job.x1 || s.y1 <= top || s.y0 >= bottom) continue;
+        edges.push_back(std::max(s.y0, top));
+        edges.push_back(std::min(s.y1, bottom));
+    }
+    if (edges.size() == 2) return;
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        Cover::Band band{edges[e], edges[e + 1], {}};
+        for (const Solid& s : solids) {
+            if (s.at > index && s.y0 <= band.y0 && s.y1 >= band.y1 && s.x1 > job.x0 && s.x0 < job.x1)
+                band.spans.emplace_back(s.x0, s.x1);
+        }
+        if (band.spans.empty()) continue;
+        std::sort(band.spans.begin(), band.spans.end());
+        size_t kept = 0;
+        for (const auto& span : band.spans) {
+            if (kept > 0 && span.first <= band.spans[kept - 1].second)
+                band.spans[kept - 1].second = std::max(band.spans[kept - 1].second, span.second);
+            else
+                band.spans[kept++] = span;
+        }
+        band.spans.resize(kept);
+        cover.bands.push_back(std::move(band));
     }
 }
 

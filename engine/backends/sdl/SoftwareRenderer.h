@@ -60,6 +60,10 @@ class SoftwareRenderer : public WindowRenderer {
         // Where the next job covers this one opaquely (a block over its shadow): not drawn.
         PixelQuad hidden;
         bool hasHidden = false;
+        // An upright quad, its whole pixels; solid: opaque wherever its rows' opaque runs are,
+        // so it can hide what lies under it.
+        bool upright = false, solid = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         uint64_t hash = 0;        // what it draws, for telling whether a stripe changed
         int top = 0, bottom = 0;  // the rows it may touch
     };
@@ -70,6 +74,15 @@ class SoftwareRenderer : public WindowRenderer {
     // Draws stripes until none is left to take.
     void DrawStripes();
     void DrawStripe(int top, int bottom);
+    // A solid quad's columns [x0, x1) opaque in all its rows [y0, y1) of a stripe; `at`: its place
+    // among the stripe's quads.
+    struct Solid {
+        size_t at;
+        int y0, y1, x0, x1;
+    };
+    // What the solids after the large upright quad at `index` hide of it.
+    static void CoverOf(const std::vector<const Job*>& touching, const std::vector<Solid>& solids,
+                        size_t index, const ClipRect& clip, Cover& cover);
     void EvictUnused();
     void Worker();
     Framebuffer Target();
