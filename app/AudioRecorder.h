@@ -20,6 +20,10 @@ class AudioRecorder : public engine::IAudioDevice {
         Note(clip);
         device.Play(voice, clip, loop, volume);
     }
+    void PlayShared(int voice, const engine::AudioClipPtr& clip, bool loop, float volume) override {
+        if (clip) Note(*clip);
+        device.PlayShared(voice, clip, loop, volume);
+    }
     void Stop(int voice) override { device.Stop(voice); }
     void SetPaused(int voice, bool paused) override { device.SetPaused(voice, paused); }
     void SetVolume(int voice, float volume) override { device.SetVolume(voice, volume); }

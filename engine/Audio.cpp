@@ -49,7 +49,7 @@ void AudioSource::Play() {
     paused = false;
     IAudioDevice* d = Device();
     if (!d || voice < 0 || !clip) return;
-    d->Play(voice, *clip, loop, EffectiveVolume());
+    d->PlayShared(voice, clip, loop, EffectiveVolume());
 }
 
 void AudioSource::Stop() {

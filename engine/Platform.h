@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     virtual int CreateVoice() = 0;
     virtual void DestroyVoice(int voice) = 0;
     virtual void Play(int voice, const AudioClip& clip, bool loop, float volume) = 0;
+    // The same for a clip the device may keep a share of: it can then play a long clip from the
+    // clip's own samples instead of a converted copy. Devices without that notion play it as above.
+    virtual void PlayShared(int voice, const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
+        if (clip) Play(voice, *clip, loop, volume);
+    }
     virtual void Stop(int voice) = 0;
     virtual void SetPaused(int voice, bool paused) = 0;
     virtual void SetVolume(int voice, float volume) = 0;

@@ -182,4 +182,84 @@ TEST(SdlAudioConvert, KeepsTheClipsLengthAtTheNewRate) {
     EXPECT_EQ(converted.size(), size_t(3 * 48000 * 2));
 }
 
+// The music is streamed from its own samples instead of converted into a chunk.
+TEST_F(SdlAudioTest, ALongClipStreamsOnItsVoiceAndAShortOneIsConverted) {
+    const auto tune = std::make_shared<engine::AudioClip>(Tone("tune", 10));
+    const auto tick = std::make_shared<engine::AudioClip>(Tone("tick", 1));
+    const int music = device.CreateVoice();
+    device.PlayShared(music, tune, true, 0.5f);
+    EXPECT_TRUE(device.IsPlaying(music));
+    EXPECT_EQ(device.CachedChunks(), 0u) << "no converted copy of the tune";
+    device.SetPaused(music, true);
+    EXPECT_FALSE(device.IsPlaying(music));
+    device.SetPaused(music, false);
+    EXPECT_TRUE(device.IsPlaying(music));
+    device.PlayShared(music, tick, false, 1.0f);
+    EXPECT_EQ(device.CachedChunks(), 1u);
+    EXPECT_TRUE(device.IsPlaying(music));
+    device.PlayShared(music, tune, true, 1.0f);
+    device.Stop(music);
+    EXPECT_FALSE(device.IsPlaying(music));
+    device.PlayShared(music, tune, true, 1.0f);
+    device.DestroyVoice(music);
+    EXPECT_FALSE(device.IsPlaying(music));
+}
+
+struct StreamCase {
+    const char* what;
+    std::vector<int16_t> clip;
+    int clipRate;
+    bool loop;
+    float gain;
+    bool paused;
+    std::vector<int16_t> already;  // what the buffer holds before the streams are added
+    std::vector<int16_t> expected;
+    bool finished;
+};
+
+TEST(SdlAudioStreams, AreResampledScaledAddedAndEndAsTheyShould) {
+    const StreamCase cases[] = {
+        {"doubling interpolates", {0, 1000, 2000}, 22050, true, 1, false, {0, 0, 0, 0}, {0, 500, 1000, 1500}, false},
+        {"a loop reads on from its start", {0, 1000}, 22050, true, 1, false, {0, 0, 0, 0, 0, 0},
+         {0, 500, 1000, 500, 0, 500}, false},
+        {"a one-shot stops at its end", {100, 200}, 44100, false, 1, false, {0, 0, 0, 0}, {100, 200, 0, 0}, true},
+        {"gain scales", {1000, 1000}, 44100, true, 0.5f, false, {0, 0}, {500, 500}, false},
+        {"added to what is there", {1000}, 44100, true, 1, false, {7, -7}, {1007, 993}, false},
+        {"saturates instead of wrapping", {30000}, 44100, true, 1, false, {10000, -32768}, {32767, -2768}, false},
+        {"paused adds nothing", {1000}, 44100, true, 1, true, {3, 3}, {3, 3}, false},
+        {"an empty clip ends at once", {}, 44100, true, 1, false, {5}, {5}, true},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->samples = c.clip;
+        clip->sampleRate = c.clipRate;
+        engine::sdl::SdlAudio::Stream stream;
+        stream.clip = clip;
+        stream.step = (uint64_t(c.clipRate) << 32) / 44100u;
+        stream.loop = c.loop;
+        stream.gain = c.gain;
+        stream.paused = c.paused;
+        std::vector<engine::sdl::SdlAudio::Stream*> streams{&stream};
+        std::vector<int16_t> out = c.already;
+        engine::sdl::SdlAudio::MixStreams(streams, out.data(), int(out.size()), 1);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(stream.finished, c.finished);
+    }
+}
+
+TEST(SdlAudioStreams, GoToEveryChannelOfAStereoDevice) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->samples = {100, -100};
+    clip->sampleRate = 44100;
+    engine::sdl::SdlAudio::Stream stream;
+    stream.clip = clip;
+    stream.step = uint64_t(1) << 32;
+    stream.loop = true;
+    std::vector<engine::sdl::SdlAudio::Stream*> streams{&stream};
+    std::vector<int16_t> out(6, 0);
+    engine::sdl::SdlAudio::MixStreams(streams, out.data(), 3, 2);
+    EXPECT_EQ(out, (std::vector<int16_t>{100, 100, -100, -100, 100, 100}));
+}
+
 }  // namespace

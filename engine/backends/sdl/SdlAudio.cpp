@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -75,6 +76,7 @@ bool SdlAudio::OpenWithCurrentDriver(const Options& options) {
     deviceRate = frequency;
     deviceFormat = format;
     deviceChannels = channels;
+    if (deviceFormat == AUDIO_S16SYS) Mix_HookMusic(&SdlAudio::MusicHook, this);
     const char* name = SDL_GetCurrentAudioDriver();
     driver = name ? name : "";
     open = true;
@@ -83,12 +85,17 @@ bool SdlAudio::OpenWithCurrentDriver(const Options& options) {
 
 void SdlAudio::Close() {
     if (open) {
+        Mix_HookMusic(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [key, chunk] : chunks) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
     }
     chunks.clear();
     chunkSamples.clear();
+    {
+        std::lock_guard<std::mutex> lock(streamMutex);
+        streams.clear();
+    }
     voices.clear();
     oneShotOwner.clear();
     oneShotLevel.clear();
@@ -125,9 +132,84 @@ const SdlAudio::Voice* SdlAudio::FindVoice(int voice) const {
     return it == voices.end() ? nullptr : &it->second;
 }
 
+void SdlAudio::PlayShared(int voice, const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
+    if (!clip) return;
+    Voice* v = FindVoice(voice);
+    const bool streamable = open && deviceFormat == AUDIO_S16SYS && clip->channels >= 1 &&
+                            clip->sampleRate >= 1 && clip->Length() >= STREAM_SECONDS;
+    if (!v || !streamable) return Play(voice, *clip, loop, volume);
+    Mix_HaltChannel(v->channel);
+    v->volume = volume;
+    v->paused = false;
+    Stream stream;
+    stream.clip = clip;
+    stream.step = (uint64_t(clip->sampleRate) << 32) / uint64_t(deviceRate);
+    stream.loop = loop;
+    stream.gain = GainOf(*v);
+    std::lock_guard<std::mutex> lock(streamMutex);
+    streams[voice] = std::move(stream);
+}
+
+float SdlAudio::GainOf(const Voice& v) const {
+    return std::clamp(v.volume * (v.ignoreListener ? 1.0f : masterVolume), 0.0f, 1.0f);
+}
+
+void SdlAudio::StopStream(int voice) {
+    std::lock_guard<std::mutex> lock(streamMutex);
+    streams.erase(voice);
+}
+
+void SdlAudio::MusicHook(void* device, uint8_t* stream, int bytes) {
+    auto* self = static_cast<SdlAudio*>(device);
+    std::lock_guard<std::mutex> lock(self->streamMutex);
+    self->mixing.clear();
+    for (auto& [voice, s] : self->streams) self->mixing.push_back(&s);
+    const int frameBytes = int(sizeof(int16_t)) * std::max(1, self->deviceChannels);
+    MixStreams(self->mixing, reinterpret_cast<int16_t*>(stream), bytes / frameBytes, self->deviceChannels);
+}
+
+void SdlAudio::MixStreams(std::vector<Stream*>& streams, int16_t* out, int frames, int channels) {
+    for (Stream* s : streams) {
+        if (s->paused || s->finished || !s->clip) continue;
+        const AudioClip& clip = *s->clip;
+        const int inChannels = std::max(1, clip.channels);
+        const uint64_t inFrames = clip.samples.size() / size_t(inChannels);
+        if (inFrames == 0) {
+            s->finished = true;
+            continue;
+        }
+        const int32_t gain = int32_t(std::lround(s->gain * 65536.0f));
+        const int16_t* in = clip.samples.data();
+        for (int frame = 0; frame < frames; ++frame) {
+            uint64_t index = s->position >> 32;
+            if (index >= inFrames) {
+                if (!s->loop) {
+                    s->finished = true;
+                    break;
+                }
+                s->position -= inFrames << 32;
+                index -= inFrames;
+            }
+            // Past the last frame a loop reads on from its first, a one-shot holds its last.
+            const uint64_t next = index + 1 < inFrames ? index + 1 : (s->loop ? 0 : index);
+            const int64_t fraction = int64_t((s->position >> 16) & 0xFFFF);
+            for (int c = 0; c < channels; ++c) {
+                const int source = std::min(c, inChannels - 1);
+                const int64_t a = in[index * uint64_t(inChannels) + uint64_t(source)];
+                const int64_t b = in[next * uint64_t(inChannels) + uint64_t(source)];
+                const int64_t sample = ((a + (((b - a) * fraction) >> 16)) * gain) >> 16;
+                int16_t& o = out[size_t(frame) * size_t(channels) + size_t(c)];
+                o = int16_t(std::clamp<int64_t>(int64_t(o) + sample, INT16_MIN, INT16_MAX));
+            }
+            s->position += s->step;
+        }
+    }
+}
+
 void SdlAudio::Play(int voice, const AudioClip& clip, bool loop, float volume) {
     Voice* v = FindVoice(voice);
     if (!v) return;
+    StopStream(voice);
     Mix_Chunk* chunk = ChunkFor(clip);
     Mix_HaltChannel(v->channel);
     v->volume = volume;
@@ -142,6 +224,7 @@ void SdlAudio::Play(int voice, const AudioClip& clip, bool loop, float volume) {
 void SdlAudio::Stop(int voice) {
     Voice* v = FindVoice(voice);
     if (!v) return;
+    StopStream(voice);
     Mix_HaltChannel(v->channel);
     v->paused = false;
     for (auto it = oneShotOwner.begin(); it != oneShotOwner.end();) {
@@ -158,6 +241,10 @@ void SdlAudio::SetPaused(int voice, bool paused) {
     Voice* v = FindVoice(voice);
     if (!v) return;
     v->paused = paused;
+    {
+        std::lock_guard<std::mutex> lock(streamMutex);
+        if (auto it = streams.find(voice); it != streams.end()) it->second.paused = paused;
+    }
     const auto apply = [paused](int channel) { paused ? Mix_Pause(channel) : Mix_Resume(channel); };
     apply(v->channel);
     for (const auto& [channel, owner] : oneShotOwner) {
@@ -170,13 +257,26 @@ void SdlAudio::SetVolume(int voice, float volume) {
     if (!v) return;
     v->volume = volume;
     ApplyChannelVolume(v->channel, volume, v->ignoreListener);
+    RefreshStreamGains();
 }
 
 bool SdlAudio::IsPlaying(int voice) const {
     const Voice* v = FindVoice(voice);
+    if (!v) return false;
+    {
+        std::lock_guard<std::mutex> lock(streamMutex);
+        if (auto it = streams.find(voice); it != streams.end()) return !it->second.finished && !v->paused;
+    }
     // Our own flag, not Mix_Paused: the mixer stamps a pause with the tick count, and one made in
     // SDL's first millisecond reads as no pause at all.
-    return v && Mix_Playing(v->channel) && !v->paused;
+    return Mix_Playing(v->channel) && !v->paused;
+}
+
+void SdlAudio::RefreshStreamGains() {
+    std::lock_guard<std::mutex> lock(streamMutex);
+    for (auto& [voice, stream] : streams) {
+        if (const Voice* v = FindVoice(voice)) stream.gain = GainOf(*v);
+    }
 }
 
 void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
@@ -222,6 +322,7 @@ void SdlAudio::SetMasterVolume(float volume) {
     if (!open) return;
     for (const auto& [id, v] : voices) ApplyChannelVolume(v.channel, v.volume, v.ignoreListener);
     for (const auto& [channel, level] : oneShotLevel) ApplyChannelVolume(channel, level, false);
+    RefreshStreamGains();
 }
 
 void SdlAudio::SetIgnoreListenerVolume(int voice, bool ignore) {
@@ -229,6 +330,7 @@ void SdlAudio::SetIgnoreListenerVolume(int voice, bool ignore) {
     if (!v) return;
     v->ignoreListener = ignore;
     ApplyChannelVolume(v->channel, v->volume, ignore);
+    RefreshStreamGains();
 }
 
 void SdlAudio::ApplyChannelVolume(int channel, float volume, bool ignoreListener) const {
