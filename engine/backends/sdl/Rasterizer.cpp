@@ -451,7 +451,15 @@ void BlendTinted(uint32_t* d, const uint32_t* s, int n, const Tint& tint) {
     uint32_t tinted[CHUNK];
     for (int i = 0; i < n; i += CHUNK) {
         const int m = std::min(CHUNK, n - i);
-        for (int k = 0; k < m; ++k) tinted[k] = tint.Apply(s[i + k]);
+        if (tint.uniform) {  // a fade: one loop the compiler can widen
+            const uint32_t a = tint.a;
+            for (int k = 0; k < m; ++k) {
+                const uint32_t p = s[i + k];
+                tinted[k] = (((p & 0x00FF00FFu) * a >> 8) & 0x00FF00FFu) | ((((p >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u);
+            }
+        } else {
+            for (int k = 0; k < m; ++k) tinted[k] = tint.Apply(s[i + k]);
+        }
         BlendRow(d + i, tinted, m);
     }
 }

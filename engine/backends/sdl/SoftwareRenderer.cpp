@@ -14,7 +14,9 @@ namespace {
 constexpr long TEXTURE_IDLE_FRAMES = 180;
 // Resampled copies kept at once: a screen's worth; the rest are made again when they come back.
 constexpr size_t SCALED_BUDGET_BYTES = 24u << 20;
-constexpr int MAX_THREADS = 4;
+// Pixels of resampled copies made in one frame (a dozen board cells), unless the first alone is more.
+constexpr size_t RESAMPLED_PIXELS_PER_FRAME = 96u << 10;
+constexpr int MAX_THREADS = 8;
 constexpr int STRIPE_ROWS = 32;
 // Narrower solids are not worth cutting a large quad's rows for.
 constexpr int MIN_SOLID_WIDTH = 16;
@@ -133,6 +135,13 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     }
     const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
     if (bytes > SCALED_BUDGET_BYTES) return nullptr;
+    // A few copies a frame, made before any stripe is drawn: when many pictures settle at once
+    // (blocks landing, a screen coming in) the rest are drawn texel by texel once more.
+    if (resampledPixels > 0 && resampledPixels + bytes / 4 > RESAMPLED_PIXELS_PER_FRAME) {
+        RequestRedraw();
+        return nullptr;
+    }
+    resampledPixels += bytes / 4;
     // Least recently used first, never one this frame already draws.
     while (scaledBytes + bytes > SCALED_BUDGET_BYTES) {
         auto oldest = scaled.end();
@@ -163,6 +172,7 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
     const float scale = viewport.Scale();
     const float originX = float(viewport.pixelWidth) * 0.5f, originY = float(viewport.pixelHeight) * 0.5f;
     jobs.clear();
+    resampledPixels = 0;
     for (const DrawQuad& q : frame) {
         if (q.color.a <= 0.0f) continue;
         Job job;

@@ -90,6 +90,7 @@ class SoftwareRenderer : public WindowRenderer {
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::map<ScaleKey, ScaledTexture> scaled;
     size_t scaledBytes = 0;
+    size_t resampledPixels = 0;  // made this frame
     std::set<ScaleKey> seenLastFrame, seenThisFrame;
     std::vector<Job> jobs;
     uint32_t barPixel = 0, clearPixel = 0;
