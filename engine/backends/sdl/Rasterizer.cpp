@@ -349,6 +349,26 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
         if (ringRow[size_t(y % span)] == y) return dst;
         ringRow[size_t(y % span)] = y;
         const uint32_t* src = pixels.data() + size_t(y) * size_t(width);
+#if defined(__SSE2__)
+        // Two taps at a time: their channels side by side times their weights, added in pairs.
+        const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(8), bias = _mm_set1_epi32(32768);
+        const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+        auto texel = [&](int k) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[columnIndex[k]])), zero); };
+        for (int x = 0; x < out.width; ++x) {
+            const int first = columnFirst[x], end = first + columnCount[x];
+            __m128i sum = zero;
+            int k = first;
+            for (; k + 2 <= end; k += 2) {
+                const __m128i w = _mm_set1_epi32(columnWeight[k] | (columnWeight[k + 1] << 16));
+                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(texel(k), texel(k + 1)), w));
+            }
+            if (k < end)
+                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(texel(k), zero), _mm_set1_epi32(columnWeight[k])));
+            // (sum + 8) >> 4 is below 65536: packed as signed after taking 32768 off, then put back.
+            const __m128i v = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(sum, round), 4), bias);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + size_t(x) * 4), _mm_xor_si128(_mm_packs_epi32(v, v), flip));
+        }
+#else
         for (int x = 0; x < out.width; ++x) {
             uint32_t b = 0, g = 0, r = 0, a = 0;
             const int first = columnFirst[x], end = first + columnCount[x];
@@ -365,6 +385,7 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             o[2] = uint16_t((r + 8) >> 4);
             o[3] = uint16_t((a + 8) >> 4);
         }
+#endif
         return dst;
     };
     out.pixels.resize(size_t(out.width) * size_t(out.height));

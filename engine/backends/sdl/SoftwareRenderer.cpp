@@ -154,10 +154,11 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
         scaledBytes -= oldest->second.texture.pixels.size() * 4;
         scaled.erase(oldest);
     }
+    // Made by all the threads together before the stripes are drawn.
     ScaledTexture& entry = scaled[key];
-    entry.texture = texture.Resampled(sx, sy, sw, sh, x1 - x0, y1 - y0);
+    resamples.push_back({&texture, &entry.texture, sx, sy, sw, sh, x1 - x0, y1 - y0});
     entry.lastUsed = DrawnCount() + 1;
-    scaledBytes += entry.texture.pixels.size() * 4;
+    scaledBytes += bytes;
     return &entry.texture;
 }
 
@@ -200,12 +201,27 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         job.top = int(std::floor(minY)) - 1;
         job.bottom = int(std::ceil(maxY)) + 1;
         job.upright = Rasterizer::Upright(job.quad, job.x0, job.y0, job.x1, job.y1);
+        jobs.push_back(job);
+    }
+    seenLastFrame.swap(seenThisFrame);
+    seenThisFrame.clear();
+}
+
+void SoftwareRenderer::Finish() {
+    // The biggest first, so the last one taken is a small one.
+    std::sort(resamples.begin(), resamples.end(),
+              [](const Resample& a, const Resample& b) { return a.w * a.h > b.w * b.h; });
+    RunItems(int(resamples.size()), [this](int i) {
+        const Resample& r = resamples[size_t(i)];
+        *r.into = r.from->Resampled(r.sx, r.sy, r.sw, r.sh, r.w, r.h);
+    });
+    resamples.clear();
+    for (Job& job : jobs) {
         // As the rasteriser draws them: a flat colour, or a copy one to one with its opaque runs.
-        job.solid = job.upright && q.color.a >= 1.0f &&
+        job.solid = job.upright && job.quad.color.a >= 1.0f &&
                     (!job.texture || (job.scaled && job.scaled->width == job.x1 - job.x0 &&
                                       job.scaled->height == job.y1 - job.y0 &&
                                       job.scaled->opaqueRuns.size() == size_t(job.scaled->height)));
-        jobs.push_back(job);
     }
     for (size_t i = 0; i + 1 < jobs.size(); ++i) {
         // Only quads drawn from their own texture: a resampled copy may blur the box's edge.
@@ -213,8 +229,6 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         if (jobs[i].texture && next.texture && !next.scaled)
             jobs[i].hasHidden = Rasterizer::OpaqueCore(next.quad, *next.texture, jobs[i].hidden);
     }
-    seenLastFrame.swap(seenThisFrame);
-    seenThisFrame.clear();
     // A screen background that covers the canvas opaquely makes clearing it first wasted work.
     coveredByFirst = false;
     int x0, y0, x1, y1;
@@ -224,14 +238,28 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
             x0 <= canvasClip.x0 && y0 <= canvasClip.y0 && x1 >= canvasClip.x1 && y1 >= canvasClip.y1;
 }
 
-void SoftwareRenderer::DrawStripes() {
+void SoftwareRenderer::RunItems(int count, std::function<void(int)> work) {
+    if (count == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        item = std::move(work);
+        nextItem = 0;
+        itemCount = itemsLeft = count;
+    }
+    if (!workers.empty()) wake.notify_all();
+    TakeItems();
     std::unique_lock<std::mutex> lock(mutex);
-    while (nextStripe < stripeCount) {
-        const int top = STRIPE_ROWS * nextStripe++;
+    done.wait(lock, [&] { return itemsLeft == 0; });
+}
+
+void SoftwareRenderer::TakeItems() {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (nextItem < itemCount) {
+        const int index = nextItem++;
         lock.unlock();
-        DrawStripe(top, std::min(target.height, top + STRIPE_ROWS));
+        item(index);
         lock.lock();
-        if (--stripesLeft == 0) done.notify_one();
+        if (--itemsLeft == 0) done.notify_one();
     }
 }
 
@@ -332,10 +360,10 @@ void SoftwareRenderer::CoverOf(const std::vector<const Job*>& touching, const st
 void SoftwareRenderer::Worker() {
     std::unique_lock<std::mutex> lock(mutex);
     while (true) {
-        wake.wait(lock, [&] { return stopping || nextStripe < stripeCount; });
+        wake.wait(lock, [&] { return stopping || nextItem < itemCount; });
         if (stopping) return;
         lock.unlock();
-        DrawStripes();
+        TakeItems();
         lock.lock();
     }
 }
@@ -352,17 +380,11 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
                 stripeHashes.size() != size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS);
     lastSurfacePixels = target.pixels;
     stripeHashes.resize(size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS));
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        nextStripe = 0;
-        stripeCount = stripesLeft = int(stripeHashes.size());
-    }
-    if (!workers.empty()) wake.notify_all();
-    DrawStripes();
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [&] { return stripesLeft == 0; });
-    }
+    Finish();
+    RunItems(int(stripeHashes.size()), [this](int stripe) {
+        const int top = stripe * STRIPE_ROWS;
+        DrawStripe(top, std::min(target.height, top + STRIPE_ROWS));
+    });
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window);
     EvictUnused();

@@ -69,10 +69,14 @@ class SoftwareRenderer : public WindowRenderer {
     };
 
     void Prepare(const std::vector<DrawQuad>& frame, Color clear);
+    // Makes the resampled copies Prepare asked for and what the stripes need to know of them.
+    void Finish();
     const Texture* TextureFor(const Bitmap& bitmap);
     const Texture* ScaledFor(const DrawQuad& quad, const PixelQuad& pixels, const Texture& texture);
-    // Draws stripes until none is left to take.
-    void DrawStripes();
+    // Runs work(0) to work(count - 1) on this thread and the workers, and waits for all of them.
+    void RunItems(int count, std::function<void(int)> work);
+    // Runs items until none is left to take.
+    void TakeItems();
     void DrawStripe(int top, int bottom);
     // A solid quad's columns [x0, x1) opaque in all its rows [y0, y1) of a stripe; `at`: its place
     // among the stripe's quads.
@@ -91,6 +95,12 @@ class SoftwareRenderer : public WindowRenderer {
     std::map<ScaleKey, ScaledTexture> scaled;
     size_t scaledBytes = 0;
     size_t resampledPixels = 0;  // made this frame
+    struct Resample {
+        const Texture* from;
+        Texture* into;
+        int sx, sy, sw, sh, w, h;
+    };
+    std::vector<Resample> resamples;
     std::set<ScaleKey> seenLastFrame, seenThisFrame;
     std::vector<Job> jobs;
     uint32_t barPixel = 0, clearPixel = 0;
@@ -104,13 +114,15 @@ class SoftwareRenderer : public WindowRenderer {
     Framebuffer target;
     SDL_Surface* surface = nullptr;  // the window's, valid for this frame
 
-    // The calling thread and the workers take the frame's stripes in turn, top to bottom: one that
-    // wakes late (a busy machine) finds fewer left, and the frame never waits for its share.
+    // The calling thread and the workers take the items (resampled copies, then the frame's
+    // stripes, top to bottom) in turn: one that wakes late (a busy machine) finds fewer left, and
+    // the frame never waits for its share.
     int threads = 1;
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable wake, done;
-    int nextStripe = 0, stripeCount = 0, stripesLeft = 0;  // guarded by the mutex
+    std::function<void(int)> item;                    // set while items are left
+    int nextItem = 0, itemCount = 0, itemsLeft = 0;  // guarded by the mutex
     bool stopping = false;
 };
 
