@@ -11,7 +11,9 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr long TEXTURE_IDLE_FRAMES = 180;
+// Drawn frames a texture may go unused before it is let go: the last screen's pictures should
+// not stay while the next one plays (making one again is quick).
+constexpr long TEXTURE_IDLE_FRAMES = 60;
 // Resampled copies kept at once: a screen's worth; the rest are made again when they come back.
 constexpr size_t SCALED_BUDGET_BYTES = 24u << 20;
 // Pixels of resampled copies made in one frame (a dozen board cells), unless the first alone is more.
@@ -391,7 +393,7 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
 }
 
 void SoftwareRenderer::EvictUnused() {
-    if (DrawnCount() % 60 != 0) return;
+    if (DrawnCount() % 30 != 0) return;
     for (auto it = textures.begin(); it != textures.end();) {
         if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount())
             it = textures.erase(it);
