@@ -26,6 +26,7 @@ GameSession::GameSession(engine::Platform platform, const LaunchOptions& options
     game::StartGame();
     Frame();  // the scene change is applied at the end of this frame
     Frame();  // and the first frame of the home screen has run
+    game::FirstFrameShown();
 }
 
 GameSession::~GameSession() {

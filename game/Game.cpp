@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include <future>
+
 #include "Core/Reg.h"
 #include "Core/Singleton.h"
 #include "Norvale/CrossManager.h"
@@ -35,6 +37,8 @@ namespace game {
 
 namespace {
 GameConfig config;
+std::promise<void> firstFrameShown;
+bool firstFrameAwaited = false;
 }
 
 const GameConfig& Config() { return config; }
@@ -47,7 +51,9 @@ void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
         // it while the rest is still being made, and the music starts once it is ready.
         art::PaintHomeInBackground(engine.resources());
         engine.resources().MakeInBackground([] { return engine::Resources::Made{{}, art::SoundSynth::MakeAll()}; });
-        art::PaintOthersInBackground(engine.resources());
+        firstFrameShown = std::promise<void>();
+        firstFrameAwaited = true;
+        art::PaintOthersInBackground(engine.resources(), firstFrameShown.get_future().share());
     } else {
         // The sounds are synthesised while the art is painted on other threads.
         art::PaintAll(engine.resources(), [&engine] { art::SoundSynth::RegisterAll(engine.resources()); });
@@ -57,6 +63,12 @@ void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     engine.resources().RegisterTemplate("AndroidAdBridge", &AndroidAdBridge::BuildTemplate);
     scenes::RegisterScenes(engine);
     scenes::RegisterMoregameTile(engine.resources());
+}
+
+void FirstFrameShown() {
+    if (!firstFrameAwaited) return;
+    firstFrameAwaited = false;
+    firstFrameShown.set_value();
 }
 
 void StartGame() {

@@ -26,6 +26,8 @@ const GameConfig& Config();
 void RegisterGame(engine::Engine& engine, const GameConfig& config);
 // Loads the first scene, the home screen.
 void StartGame();
+// Tells the game its first frame is on screen (with background loading, the rest may start).
+void FirstFrameShown();
 // Returns the game's process-wide state (dialog stack, registry, pool, catalogue) to empty, so a
 // new engine starts like a fresh process.
 void ResetStatics();

@@ -172,10 +172,12 @@ void PaintHomeInBackground(engine::Resources& resources) {
     });
 }
 
-void PaintOthersInBackground(engine::Resources& resources) {
-    resources.MakeInBackground([homeDone = homePainted] {
-        // After the home screen's pictures, so as not to slow the first frame down.
+void PaintOthersInBackground(engine::Resources& resources, std::shared_future<void> shown) {
+    resources.MakeInBackground([homeDone = homePainted, shown] {
+        // After the home screen's pictures and its first frame, so as not to slow that frame
+        // down; a frame that is slow to come waits no longer than a moment.
         if (homeDone.valid()) homeDone.wait();
+        if (shown.valid()) shown.wait_for(std::chrono::milliseconds(200));
         std::vector<const Family*> others;
         for (const Family& family : Families()) {
             if (!family.homeShows) others.push_back(&family);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ void PaintAll(engine::Resources& resources, const std::function<void()>& alongsi
 // on threads from now on, and its first frame waits only for them; the others follow once those are
 // done. Call in this order.
 void PaintHomeInBackground(engine::Resources& resources);
-void PaintOthersInBackground(engine::Resources& resources);
+// `shown`, when given, is ready once the first frame is on screen: the others start after it.
+void PaintOthersInBackground(engine::Resources& resources, std::shared_future<void> shown = {});
 // How long the last PaintAll (or PaintHomeInBackground's part) took, for the start-up figures.
 double LastPaintMilliseconds();
 // Every sprite name painted so far (tests check the game's names against it).
