@@ -13,6 +13,7 @@ using engine::sdl::Cover;
 using engine::sdl::Framebuffer;
 using engine::sdl::PixelQuad;
 using engine::sdl::Rasterizer;
+using engine::sdl::Stretch;
 using engine::sdl::Texture;
 
 namespace {
@@ -307,6 +308,54 @@ TEST(Rasterizer, CoveredColumnsAreLeftAloneAndTheRestDrawn) {
             }
         }
     }
+}
+
+// A large grown picture is sampled as it is drawn instead of copied: the pixels of the resampled
+// copy, for any growth, part of the texture, tint and clip; and the runs it calls opaque are.
+TEST(Rasterizer, StretchedQuadsDrawThePixelsOfTheResampledCopy) {
+    Bitmap b(23, 17);
+    uint32_t seed = 99;
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x < 23; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const bool hole = (x - 15) * (x - 15) + (y - 5) * (y - 5) < 9;  // transparent inside
+            b.At(x, y) = (seed & 0x00FFFFFFu) | (hole ? 0x30000000u : x == 0 || y == 16 ? 0x80000000u : 0xFF000000u);
+        }
+    }
+    const Texture texture = Texture::FromBitmap(b);
+    struct Case {
+        const char* what;
+        int sx, sy, sw, sh, w, h;
+        Color color;
+    } cases[] = {
+        {"three times", 0, 0, 23, 17, 69, 51, Color::White()},
+        {"not quite twice", 0, 0, 23, 17, 45, 33, Color::White()},
+        {"a part, grown unevenly", 4, 3, 11, 9, 50, 41, Color::White()},
+        {"faded", 0, 0, 23, 17, 61, 40, Color{1, 1, 1, 0.6f}},
+        {"tinted", 2, 0, 20, 17, 58, 52, Color{0.5f, 1, 0.25f, 1}},
+    };
+    for (const Case& c : cases) {
+        const Texture copy = texture.Resampled(c.sx, c.sy, c.sw, c.sh, c.w, c.h);
+        Stretch stretch;
+        ASSERT_TRUE(Stretch::Of(texture, c.sx, c.sy, c.sw, c.sh, c.w, c.h, stretch)) << c.what;
+        PixelQuad q = Rect(3, 5, 3.0f + float(c.w), 5.0f + float(c.h), c.color);
+        q.uvMin = {float(c.sx) / 23.0f, float(c.sy) / 17.0f};
+        q.uvMax = {float(c.sx + c.sw) / 23.0f, float(c.sy + c.sh) / 17.0f};
+        Canvas copied(80, 64, 0xFF204060u), stretched(80, 64, 0xFF204060u);
+        for (int top = 0; top < 64; top += 7) {
+            const ClipRect clip{0, top, 77, std::min(64, top + 7)};
+            Rasterizer::DrawTextured(copied.fb, clip, q, texture, &copy);
+            Rasterizer::DrawTextured(stretched.fb, clip, q, texture, nullptr, nullptr, &stretch);
+        }
+        EXPECT_EQ(copied.pixels, stretched.pixels) << c.what;
+        for (int y = 0; y < c.h; ++y) {
+            const auto [first, last] = stretch.opaqueRuns[size_t(y)];
+            for (int x = first; x < last; ++x)
+                ASSERT_EQ(copy.pixels[size_t(y) * size_t(c.w) + size_t(x)] >> 24, 255u) << c.what << " " << x << "," << y;
+        }
+    }
+    Stretch shrunk;
+    EXPECT_FALSE(Stretch::Of(texture, 0, 0, 23, 17, 20, 30, shrunk));  // only for growing
 }
 
 // Rows are copied where they are opaque and blended at their edges: every texel must still land

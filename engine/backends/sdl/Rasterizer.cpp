@@ -423,6 +423,45 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
     return out;
 }
 
+bool Stretch::Of(const Texture& texture, int srcX, int srcY, int srcW, int srcH, int dstW, int dstH,
+                 Stretch& out) {
+    if (srcW <= 0 || srcH <= 0 || dstW <= srcW || dstH <= srcH) return false;
+    auto taps = [](const Taps& t, std::vector<Tap>& into) {
+        into.resize(t.first.size());
+        for (size_t j = 0; j < into.size(); ++j) {
+            const size_t k = size_t(t.first[j]);
+            into[j] = {t.index[k], t.index[k + 1], t.weight[k], t.weight[k + 1]};
+        }
+    };
+    taps(AxisTaps(srcX, srcW, dstW, texture.width), out.columns);
+    taps(AxisTaps(srcY, srcH, dstH, texture.height), out.rows);
+    out.width = dstW;
+    out.height = dstH;
+    out.opaque = texture.opaque;
+    out.opaqueRuns.resize(size_t(dstH));
+    for (int y = 0; y < dstH; ++y) {
+        const Tap& row = out.rows[size_t(y)];
+        const auto a = texture.opaqueRuns[size_t(row.first)], b = texture.opaqueRuns[size_t(row.second)];
+        const int from = std::max(a.first, b.first), to = std::min(a.second, b.second);
+        int first = 0, last = 0;
+        if (to > from) {
+            first = dstW, last = 0;
+            for (int x = 0; x < dstW; ++x) {
+                const Tap& c = out.columns[size_t(x)];
+                if (std::min(c.first, c.second) >= from && std::max(c.first, c.second) < to) {
+                    first = std::min(first, x);
+                    last = x + 1;
+                } else if (last > 0) {
+                    break;
+                }
+            }
+            if (last <= first) first = last = 0;
+        }
+        out.opaqueRuns[size_t(y)] = {first, last};
+    }
+    return true;
+}
+
 void Rasterizer::Fill(Framebuffer& fb, const ClipRect& clip, uint32_t argb) {
     for (int y = std::max(0, clip.y0); y < std::min(fb.height, clip.y1); ++y) {
         uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
@@ -485,6 +524,114 @@ void BlendTinted(uint32_t* d, const uint32_t* s, int n, const Tint& tint) {
     }
 }
 
+// The horizontal sums of a stretch's source rows (four channels, 8 bits of fraction, as
+// Resampled keeps them), made in blocks of columns as the parts drawn need them: a row of the
+// source serves the two or three rows drawn from it.
+class StretchLines {
+  public:
+    StretchLines(const Stretch& stretch, const Texture& texture) : stretch(stretch), texture(texture) {
+        for (Line& line : lines) line.row = -1;
+    }
+    // The sums of rows `first` and `second` over columns [a, b) of the stretch.
+    void Get(int first, int second, int a, int b, const uint16_t*& upper, const uint16_t*& lower) {
+        Line& u = Find(first, second);
+        Line& l = Find(second, first);
+        Make(u, a, b);
+        Make(l, a, b);
+        upper = u.sums.data();
+        lower = l.sums.data();
+    }
+
+  private:
+    static constexpr int BLOCK = 16;
+    struct Line {
+        int row;
+        std::vector<uint16_t> sums;
+        std::vector<uint8_t> made;
+    };
+    Line& Find(int row, int keep) {
+        for (Line& line : lines)
+            if (line.row == row) return line;
+        Line* free = &lines[0];
+        for (Line& line : lines)
+            if (line.row != keep) free = &line;
+        free->row = row;
+        free->sums.resize(size_t(stretch.width) * 4);
+        free->made.assign(size_t((stretch.width + BLOCK - 1) / BLOCK), 0);
+        return *free;
+    }
+    void Make(Line& line, int a, int b) {
+        const uint32_t* src = texture.pixels.data() + size_t(line.row) * size_t(texture.width);
+        for (int block = a / BLOCK; block * BLOCK < b; ++block) {
+            if (line.made[size_t(block)]) continue;
+            line.made[size_t(block)] = 1;
+            const int end = std::min(stretch.width, (block + 1) * BLOCK);
+            int x = block * BLOCK;
+#if defined(__SSE2__)
+            // Both taps in one multiply-add, two columns at a time.
+            const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi32(8), bias = _mm_set1_epi32(32768);
+            const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+            auto column = [&](int at) {
+                const Stretch::Tap& c = stretch.columns[size_t(at)];
+                const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.first])), zero);
+                const __m128i q = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.second])), zero);
+                const __m128i w = _mm_set1_epi32(c.firstWeight | (c.secondWeight << 16));
+                // (sum + 8) >> 4 is below 65536: taken 32768 off to pack as signed, put back after.
+                return _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(p, q), w), eight), 4), bias);
+            };
+            for (; x + 2 <= end; x += 2) {
+                const __m128i two = _mm_xor_si128(_mm_packs_epi32(column(x), column(x + 1)), flip);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(line.sums.data() + size_t(x) * 4), two);
+            }
+#endif
+            for (; x < end; ++x) {
+                const Stretch::Tap& c = stretch.columns[size_t(x)];
+                uint16_t* o = line.sums.data() + size_t(x) * 4;
+                const uint32_t p = src[c.first], q = src[c.second];
+                const uint32_t wp = uint32_t(c.firstWeight), wq = uint32_t(c.secondWeight);
+                for (int ch = 0; ch < 4; ++ch)
+                    o[ch] = uint16_t((((p >> (8 * ch)) & 255) * wp + ((q >> (8 * ch)) & 255) * wq + 8) >> 4);
+            }
+        }
+    }
+    const Stretch& stretch;
+    const Texture& texture;
+    Line lines[3];
+};
+
+// `count` pixels from two rows of sums, exactly as Resampled finishes them: down between the rows,
+// rounded, colours kept within alpha.
+void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint32_t low, int count, uint32_t* out) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i wu = _mm_set1_epi16(int16_t(up)), wl = _mm_set1_epi16(int16_t(low));
+    const __m128i half = _mm_set1_epi32(1 << 19);
+    for (; k + 2 <= count; k += 2) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4));
+        // 32-bit products from their low and high halves.
+        const __m128i tl = _mm_mullo_epi16(t, wu), th = _mm_mulhi_epu16(t, wu);
+        const __m128i bl = _mm_mullo_epi16(b, wl), bh = _mm_mulhi_epu16(b, wl);
+        const __m128i first = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)), half), 20);
+        const __m128i second = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)), half), 20);
+        __m128i v = _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128());
+        // Each colour no more than its alpha: the alpha byte spread over its pixel.
+        __m128i alpha = _mm_srli_epi32(v, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+        v = _mm_min_epu8(v, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), v);
+    }
+#endif
+    for (; k < count; ++k) {
+        uint32_t v[4];
+        for (int ch = 0; ch < 4; ++ch)
+            v[ch] = ((1u << 19) + uint32_t(upper[size_t(k) * 4 + size_t(ch)]) * up +
+                     uint32_t(lower[size_t(k) * 4 + size_t(ch)]) * low) >> 20;
+        const uint32_t alpha = std::min(255u, v[3]);
+        out[k] = (alpha << 24) | (std::min(v[2], alpha) << 16) | (std::min(v[1], alpha) << 8) | std::min(v[0], alpha);
+    }
+}
+
 }  // namespace
 
 bool Rasterizer::OpaqueCore(const PixelQuad& q, const Texture& texture, PixelQuad& core) {
@@ -515,7 +662,8 @@ bool Rasterizer::OpaqueCore(const PixelQuad& q, const Texture& texture, PixelQua
 }
 
 void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q,
-                              const Texture& texture, const Texture* scaled, const Cover* cover) {
+                              const Texture& texture, const Texture* scaled, const Cover* cover,
+                              const Stretch* stretch) {
     if (texture.width <= 0 || texture.height <= 0) return;
     const Tint tint(q.color);
     if (tint.a == 0) return;
@@ -579,6 +727,27 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                     BlendTinted(row + a, src(a), rs - a, tint);
                     if (re > rs) std::memcpy(row + rs, src(rs), size_t(re - rs) * 4);
                     BlendTinted(row + re, src(re), b - re, tint);
+                });
+            }
+            return;
+        }
+        if (stretch && stretch->width == x1 - x0 && stretch->height == y1 - y0) {
+            // Each pixel as Resampled makes it: across both source rows, then down between them.
+            thread_local std::optional<StretchLines> lines;
+            lines.emplace(*stretch, texture);
+            uint32_t texels[CHUNK];
+            for (int y = cy0; y < cy1; ++y) {
+                const Stretch::Tap& r = stretch->rows[size_t(y - y0)];
+                uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
+                pieces(y, cx0, cx1, [&](int a, int b) {
+                    const uint16_t *upper, *lower;
+                    lines->Get(r.first, r.second, a - x0, b - x0, upper, lower);
+                    for (int x = a; x < b; x += CHUNK) {
+                        const int m = std::min(CHUNK, b - x);
+                        StretchDown(upper + size_t(x - x0) * 4, lower + size_t(x - x0) * 4, uint32_t(r.firstWeight),
+                                    uint32_t(r.secondWeight), m, texels);
+                        BlendTinted(row + x, texels, m, tint);
+                    }
                 });
             }
             return;

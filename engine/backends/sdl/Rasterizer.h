@@ -32,6 +32,25 @@ struct Texture {
     Texture Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int dstH) const;
 };
 
+// A region of a texture grown to a quad's whole-pixel size, sampled as Resampled would make the
+// copy (the same pixels) but as it is drawn, so a large stretched picture (a screen background)
+// needs no copy of its own. Only for growing along both axes.
+struct Stretch {
+    int width = 0, height = 0;  // the size drawn
+    // For each column and row drawn: the two source texels and their weights (in 1/4096).
+    struct Tap {
+        int first, second, firstWeight, secondWeight;
+    };
+    std::vector<Tap> columns, rows;
+    // For each row drawn: columns certainly opaque (both source rows opaque under both taps).
+    std::vector<std::pair<int, int>> opaqueRuns;
+    bool opaque = false;
+
+    // False when the region does not grow both ways.
+    static bool Of(const Texture& texture, int srcX, int srcY, int srcW, int srcH, int dstW, int dstH,
+                   Stretch& out);
+};
+
 struct Framebuffer {
     uint32_t* pixels = nullptr;
     int width = 0;
@@ -73,10 +92,11 @@ class Rasterizer {
     // A flat-coloured quad (no texture).
     static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad);
     // A textured quad. `scaled`, when given, is the texture already resampled to the quad's
-    // whole-pixel size (upright quads only): it is copied one to one. Pixels under `cover` are
-    // left alone.
+    // whole-pixel size (upright quads only): it is copied one to one; `stretch` samples it so
+    // instead. Pixels under `cover` are left alone.
     static void DrawTextured(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad,
-                             const Texture& texture, const Texture* scaled, const Cover* cover = nullptr);
+                             const Texture& texture, const Texture* scaled, const Cover* cover = nullptr,
+                             const Stretch* stretch = nullptr);
     // The part of a textured quad that is certainly drawn opaque (a margin of a texel inside its
     // opaque box), as a quad; false when there is none.
     static bool OpaqueCore(const PixelQuad& quad, const Texture& texture, PixelQuad& core);

@@ -16,6 +16,9 @@ namespace {
 constexpr long TEXTURE_IDLE_FRAMES = 60;
 // Resampled copies kept at once: a screen's worth; the rest are made again when they come back.
 constexpr size_t SCALED_BUDGET_BYTES = 24u << 20;
+// Stretched pictures this large are sampled as they are drawn instead of kept as a copy (a
+// screen background at three times its size would take eight megabytes).
+constexpr size_t STRETCH_BYTES = 2u << 20;
 // Pixels of resampled copies made in one frame (a dozen board cells), unless the first alone is more.
 constexpr size_t RESAMPLED_PIXELS_PER_FRAME = 96u << 10;
 constexpr int MAX_THREADS = 8;
@@ -80,6 +83,7 @@ size_t SoftwareRenderer::TextureBytes() const {
 void SoftwareRenderer::ForgetTextures() {
     textures.clear();
     scaled.clear();
+    stretched.clear();
     scaledBytes = 0;
     std::fill(stripeHashes.begin(), stripeHashes.end(), 0);
     Invalidate();
@@ -112,7 +116,8 @@ const Texture* SoftwareRenderer::TextureFor(const Bitmap& bitmap) {
 }
 
 const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad& pixels,
-                                           const Texture& texture) {
+                                           const Texture& texture, const Stretch*& stretch) {
+    stretch = nullptr;
     int x0, y0, x1, y1;
     if (!Rasterizer::Upright(pixels, x0, y0, x1, y1) || x1 <= x0 || y1 <= y0) return nullptr;
     const int sx = int(std::lround(quad.uvMin.x * float(texture.width)));
@@ -123,6 +128,18 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
         return &texture;  // already one to one
     if (sw <= 0 || sh <= 0) return nullptr;
     const ScaleKey key{quad.bitmap, quad.bitmap->version, sx, sy, sw, sh, x1 - x0, y1 - y0};
+    const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
+    if (bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0) {
+        // A large picture grown (a screen background): sampled as it is drawn, not copied.
+        auto [it, created] = stretched.try_emplace(key);
+        if (created && !Stretch::Of(texture, sx, sy, sw, sh, x1 - x0, y1 - y0, it->second.stretch)) {
+            stretched.erase(it);
+            return nullptr;
+        }
+        it->second.lastUsed = DrawnCount() + 1;
+        stretch = &it->second.stretch;
+        return nullptr;
+    }
     seenThisFrame.insert(key);
     if (auto it = scaled.find(key); it != scaled.end()) {
         it->second.lastUsed = DrawnCount() + 1;
@@ -135,7 +152,6 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
         RequestRedraw();
         return nullptr;
     }
-    const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
     if (bytes > SCALED_BUDGET_BYTES) return nullptr;
     // A few copies a frame, made before any stripe is drawn: when many pictures settle at once
     // (blocks landing, a screen coming in) the rest are drawn texel by texel once more.
@@ -189,7 +205,7 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         if (q.bitmap) {
             job.texture = TextureFor(*q.bitmap);
             if (!job.texture) continue;
-            job.scaled = ScaledFor(q, job.quad, *job.texture);
+            job.scaled = ScaledFor(q, job.quad, *job.texture, job.stretch);
         }
         const uint32_t version = q.bitmap ? q.bitmap->version : 0;
         uint64_t h = 1469598103934665603ull;
@@ -197,6 +213,7 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         h = Mix(h, &version, sizeof version);
         h = Mix(h, &job.quad, sizeof job.quad);
         h = Mix(h, &job.scaled, sizeof job.scaled);
+        h = Mix(h, &job.stretch, sizeof job.stretch);
         job.hash = h;
         const float minY = std::min({job.quad.y[0], job.quad.y[1], job.quad.y[2], job.quad.y[3]});
         const float maxY = std::max({job.quad.y[0], job.quad.y[1], job.quad.y[2], job.quad.y[3]});
@@ -220,21 +237,23 @@ void SoftwareRenderer::Finish() {
     resamples.clear();
     for (Job& job : jobs) {
         // As the rasteriser draws them: a flat colour, or a copy one to one with its opaque runs.
+        const Stretch* stretch = job.stretch;
         job.solid = job.upright && job.quad.color.a >= 1.0f &&
-                    (!job.texture || (job.scaled && job.scaled->width == job.x1 - job.x0 &&
-                                      job.scaled->height == job.y1 - job.y0 &&
-                                      job.scaled->opaqueRuns.size() == size_t(job.scaled->height)));
+                    (!job.texture ||
+                     (job.scaled && job.scaled->width == job.x1 - job.x0 && job.scaled->height == job.y1 - job.y0 &&
+                      job.scaled->opaqueRuns.size() == size_t(job.scaled->height)) ||
+                     (stretch && stretch->width == job.x1 - job.x0 && stretch->height == job.y1 - job.y0));
     }
     for (size_t i = 0; i + 1 < jobs.size(); ++i) {
         // Only quads drawn from their own texture: a resampled copy may blur the box's edge.
         const Job& next = jobs[i + 1];
-        if (jobs[i].texture && next.texture && !next.scaled)
+        if (jobs[i].texture && next.texture && !next.scaled && !next.stretch)
             jobs[i].hasHidden = Rasterizer::OpaqueCore(next.quad, *next.texture, jobs[i].hidden);
     }
     // A screen background that covers the canvas opaquely makes clearing it first wasted work.
     coveredByFirst = false;
     int x0, y0, x1, y1;
-    if (!jobs.empty() && jobs[0].scaled && jobs[0].scaled->opaque &&
+    if (!jobs.empty() && ((jobs[0].scaled && jobs[0].scaled->opaque) || (jobs[0].stretch && jobs[0].stretch->opaque)) &&
         Rasterizer::Upright(jobs[0].quad, x0, y0, x1, y1) && jobs[0].quad.color == Color::White())
         coveredByFirst =
             x0 <= canvasClip.x0 && y0 <= canvasClip.y0 && x1 >= canvasClip.x1 && y1 >= canvasClip.y1;
@@ -298,9 +317,11 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
         if (!job.solid) continue;
         const int y0 = std::max(job.y0, clip.y0), y1 = std::min(job.y1, clip.y1);
         int x0 = job.x0, x1 = job.x1;
-        if (job.texture && !job.scaled->opaque) {
+        const bool opaque = job.scaled ? job.scaled->opaque : job.stretch && job.stretch->opaque;
+        if (job.texture && !opaque) {
+            const auto& runs = job.scaled ? job.scaled->opaqueRuns : job.stretch->opaqueRuns;
             for (int y = y0; y < y1 && x1 > x0; ++y) {
-                const auto [first, last] = job.scaled->opaqueRuns[size_t(y - job.y0)];
+                const auto [first, last] = runs[size_t(y - job.y0)];
                 x0 = std::max(x0, job.x0 + first);
                 x1 = std::min(x1, job.x0 + last);
             }
@@ -320,7 +341,7 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
         if (job.hasHidden) cover.core = job.hidden;
         cover.bands.clear();
         if (job.upright && (job.x1 - job.x0) * 4 >= clip.x1 - clip.x0) CoverOf(touching, solids, i, clip, cover);
-        Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled, &cover);
+        Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled, &cover, job.stretch);
     }
 }
 
@@ -397,6 +418,12 @@ void SoftwareRenderer::EvictUnused() {
     for (auto it = textures.begin(); it != textures.end();) {
         if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount())
             it = textures.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = stretched.begin(); it != stretched.end();) {
+        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount())
+            it = stretched.erase(it);
         else
             ++it;
     }

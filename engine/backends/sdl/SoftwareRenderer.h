@@ -53,10 +53,15 @@ class SoftwareRenderer : public WindowRenderer {
         Texture texture;
         long lastUsed = 0;
     };
+    struct StretchedTexture {
+        Stretch stretch;
+        long lastUsed = 0;
+    };
     struct Job {
         PixelQuad quad;
         const Texture* texture = nullptr;  // null: flat colour
         const Texture* scaled = nullptr;
+        const Stretch* stretch = nullptr;  // or sampled so as it is drawn
         // Where the next job covers this one opaquely (a block over its shadow): not drawn.
         PixelQuad hidden;
         bool hasHidden = false;
@@ -72,7 +77,10 @@ class SoftwareRenderer : public WindowRenderer {
     // Makes the resampled copies Prepare asked for and what the stripes need to know of them.
     void Finish();
     const Texture* TextureFor(const Bitmap& bitmap);
-    const Texture* ScaledFor(const DrawQuad& quad, const PixelQuad& pixels, const Texture& texture);
+    // The texture resampled to the quad's size, or how to sample it so (`stretch`); null when
+    // neither (drawn texel by texel).
+    const Texture* ScaledFor(const DrawQuad& quad, const PixelQuad& pixels, const Texture& texture,
+                             const Stretch*& stretch);
     // Runs work(0) to work(count - 1) on this thread and the workers, and waits for all of them.
     void RunItems(int count, std::function<void(int)> work);
     // Runs items until none is left to take.
@@ -93,6 +101,7 @@ class SoftwareRenderer : public WindowRenderer {
 
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::map<ScaleKey, ScaledTexture> scaled;
+    std::map<ScaleKey, StretchedTexture> stretched;
     size_t scaledBytes = 0;
     size_t resampledPixels = 0;  // made this frame
     struct Resample {
