@@ -129,7 +129,15 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     if (sw <= 0 || sh <= 0) return nullptr;
     const ScaleKey key{quad.bitmap, quad.bitmap->version, sx, sy, sw, sh, x1 - x0, y1 - y0};
     const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
-    if (bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0) {
+    const bool grows = bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0;
+    if (grows && stretched.count(key) == 0 && !seenLastFrame.count(key)) {
+        // As for a copy: the first frame of a size is drawn texel by texel (the first frame of all
+        // goes up sooner), the next one finely.
+        seenThisFrame.insert(key);
+        RequestRedraw();
+        return nullptr;
+    }
+    if (grows) {
         // A large picture grown (a screen background): sampled as it is drawn, not copied.
         auto [it, created] = stretched.try_emplace(key);
         if (created && !Stretch::Of(texture, sx, sy, sw, sh, x1 - x0, y1 - y0, it->second.stretch)) {
