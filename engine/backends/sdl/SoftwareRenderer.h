@@ -17,9 +17,10 @@
 
 // Draws the engine's quads on the CPU straight into the window's surface: the path without a GPU
 // (offscreen, virtual displays, tests), where SDL's own software renderer is several times slower.
-// Textures that sit still at one size are resampled once to it and then copied one to one; the
-// frame is split into stripes that a few threads take one at a time. The same input gives the same
-// pixels.
+// Textures that sit still at one size are resampled once to it and then copied one to one (large
+// grown ones are sampled so as they are drawn, without a copy); what later opaque quads cover is not
+// drawn; the frame is split into stripes that a few threads take one at a time. The same input
+// gives the same pixels.
 namespace engine::sdl {
 
 class SoftwareRenderer : public WindowRenderer {
@@ -61,7 +62,7 @@ class SoftwareRenderer : public WindowRenderer {
         PixelQuad quad;
         const Texture* texture = nullptr;  // null: flat colour
         const Texture* scaled = nullptr;
-        const Stretch* stretch = nullptr;  // or sampled so as it is drawn
+        const Stretch* stretch = nullptr;  // or how to sample it so as it is drawn
         // Where the next job covers this one opaquely (a block over its shadow): not drawn.
         PixelQuad hidden;
         bool hasHidden = false;
@@ -103,7 +104,8 @@ class SoftwareRenderer : public WindowRenderer {
     std::map<ScaleKey, ScaledTexture> scaled;
     std::map<ScaleKey, StretchedTexture> stretched;
     size_t scaledBytes = 0;
-    size_t resampledPixels = 0;  // made this frame
+    size_t resampledPixels = 0;  // asked for this frame
+    // A copy Prepare asked for, made by the threads in Finish.
     struct Resample {
         const Texture* from;
         Texture* into;
