@@ -322,19 +322,25 @@ TEST(Rasterizer, StretchedQuadsDrawThePixelsOfTheResampledCopy) {
             b.At(x, y) = (seed & 0x00FFFFFFu) | (hole ? 0x30000000u : x == 0 || y == 16 ? 0x80000000u : 0xFF000000u);
         }
     }
-    const Texture texture = Texture::FromBitmap(b);
+    const Texture holed = Texture::FromBitmap(b);
+    for (uint32_t& p : b.pixels) p |= 0xFF000000u;
+    const Texture opaque = Texture::FromBitmap(b);
     struct Case {
         const char* what;
+        const Texture& texture;
         int sx, sy, sw, sh, w, h;
         Color color;
     } cases[] = {
-        {"three times", 0, 0, 23, 17, 69, 51, Color::White()},
-        {"not quite twice", 0, 0, 23, 17, 45, 33, Color::White()},
-        {"a part, grown unevenly", 4, 3, 11, 9, 50, 41, Color::White()},
-        {"faded", 0, 0, 23, 17, 61, 40, Color{1, 1, 1, 0.6f}},
-        {"tinted", 2, 0, 20, 17, 58, 52, Color{0.5f, 1, 0.25f, 1}},
+        {"three times", holed, 0, 0, 23, 17, 69, 51, Color::White()},
+        {"not quite twice", holed, 0, 0, 23, 17, 45, 33, Color::White()},
+        {"a part, grown unevenly", holed, 4, 3, 11, 9, 50, 41, Color::White()},
+        {"faded", holed, 0, 0, 23, 17, 61, 40, Color{1, 1, 1, 0.6f}},
+        {"tinted", holed, 2, 0, 20, 17, 58, 52, Color{0.5f, 1, 0.25f, 1}},
+        {"opaque", opaque, 0, 0, 23, 17, 71, 50, Color::White()},
+        {"opaque, a part, faded", opaque, 3, 2, 15, 12, 47, 39, Color{1, 1, 1, 0.8f}},
     };
     for (const Case& c : cases) {
+        const Texture& texture = c.texture;
         const Texture copy = texture.Resampled(c.sx, c.sy, c.sw, c.sh, c.w, c.h);
         Stretch stretch;
         ASSERT_TRUE(Stretch::Of(texture, c.sx, c.sy, c.sw, c.sh, c.w, c.h, stretch)) << c.what;
@@ -355,7 +361,7 @@ TEST(Rasterizer, StretchedQuadsDrawThePixelsOfTheResampledCopy) {
         }
     }
     Stretch shrunk;
-    EXPECT_FALSE(Stretch::Of(texture, 0, 0, 23, 17, 20, 30, shrunk));  // only for growing
+    EXPECT_FALSE(Stretch::Of(holed, 0, 0, 23, 17, 20, 30, shrunk));  // only for growing
 }
 
 // Rows are copied where they are opaque and blended at their edges: every texel must still land

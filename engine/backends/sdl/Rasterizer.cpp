@@ -601,7 +601,8 @@ class StretchLines {
 
 // `count` pixels from two rows of sums, exactly as Resampled finishes them: down between the rows,
 // rounded, colours kept within alpha.
-void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint32_t low, int count, uint32_t* out) {
+void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint32_t low, int count, bool opaque,
+                 uint32_t* out) {
     int k = 0;
 #if defined(__SSE2__)
     const __m128i wu = _mm_set1_epi16(int16_t(up)), wl = _mm_set1_epi16(int16_t(low));
@@ -615,10 +616,12 @@ void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint
         const __m128i first = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)), half), 20);
         const __m128i second = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)), half), 20);
         __m128i v = _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128());
-        // Each colour no more than its alpha: the alpha byte spread over its pixel.
-        __m128i alpha = _mm_srli_epi32(v, 24);
-        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
-        v = _mm_min_epu8(v, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        if (!opaque) {
+            // Each colour no more than its alpha: the alpha byte spread over its pixel.
+            __m128i alpha = _mm_srli_epi32(v, 24);
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+            v = _mm_min_epu8(v, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        }
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), v);
     }
 #endif
@@ -742,10 +745,15 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                 pieces(y, cx0, cx1, [&](int a, int b) {
                     const uint16_t *upper, *lower;
                     lines->Get(r.first, r.second, a - x0, b - x0, upper, lower);
+                    const uint32_t up = uint32_t(r.firstWeight), low = uint32_t(r.secondWeight);
+                    if (stretch->opaque && tint.white) {  // every pixel opaque: straight into the row
+                        StretchDown(upper + size_t(a - x0) * 4, lower + size_t(a - x0) * 4, up, low, b - a, true, row + a);
+                        return;
+                    }
                     for (int x = a; x < b; x += CHUNK) {
                         const int m = std::min(CHUNK, b - x);
-                        StretchDown(upper + size_t(x - x0) * 4, lower + size_t(x - x0) * 4, uint32_t(r.firstWeight),
-                                    uint32_t(r.secondWeight), m, texels);
+                        StretchDown(upper + size_t(x - x0) * 4, lower + size_t(x - x0) * 4, up, low, m, stretch->opaque,
+                                    texels);
                         BlendTinted(row + x, texels, m, tint);
                     }
                 });
