@@ -50,52 +50,56 @@ const WoodGrain& SharedGrain() {
     return grain;
 }
 
+constexpr int ICON_SHARES = 5;  // the glyph icons are nineteen, a little over a millisecond each
+
 struct Family {
-    std::function<void(const WoodGrain&, SpriteList&)> paint;
+    std::function<void(SpriteList&)> paint;  // families of wood take the shared grain themselves
     bool homeShows;  // the home screen shows one of its pictures, so its first frame needs it
 };
 
 // Independent families, each painted on a thread of its own.
 const std::vector<Family>& Families() {
     static const std::vector<Family> families = {
-        {[](const WoodGrain& g, SpriteList& out) { PaintBlocks(g, out); }, true},
-        {[](const WoodGrain& g, SpriteList& out) {
-             PaintBoardCells(g, out);
-             PaintTrayTiles(g, out);
+        {[](SpriteList& out) { PaintBlocks(SharedGrain(), out); }, true},
+        {[](SpriteList& out) {
+             PaintBoardCells(SharedGrain(), out);
+             PaintTrayTiles(SharedGrain(), out);
          },
          false},
-        {[](const WoodGrain& g, SpriteList& out) { PaintBoardTen(g, out); }, false},
-        {[](const WoodGrain& g, SpriteList& out) { PaintBoardEight(g, out); }, false},
-        {[](const WoodGrain& g, SpriteList& out) {
-             PaintChallenge(g, out);
+        {[](SpriteList& out) { PaintBoardTen(SharedGrain(), out); }, false},
+        {[](SpriteList& out) { PaintBoardEight(SharedGrain(), out); }, false},
+        {[](SpriteList& out) {
+             PaintChallenge(SharedGrain(), out);
              PaintTray(out);
              PaintHand(out);
          },
          false},
-        {[](const WoodGrain& g, SpriteList& out) { PaintBackground(g, out); }, true},
-        {[](const WoodGrain& g, SpriteList& out) { PaintCurtain(g, out); }, true},
-        {[](const WoodGrain& g, SpriteList& out) { PaintPanels(g, out); }, true},
-        {[](const WoodGrain& g, SpriteList& out) { PaintButtons(g, out); }, true},
-        {[](const WoodGrain& g, SpriteList& out) { PaintEmblems(g, out); }, true},
-        {[](const WoodGrain&, SpriteList& out) { PaintSwitchIcons(out); }, true},
-        {[](const WoodGrain&, SpriteList& out) { PaintActionIcons(out); }, true},
-        {[](const WoodGrain&, SpriteList& out) { PaintStatusIcons(out); }, true},
+        {[](SpriteList& out) { PaintBackground(SharedGrain(), out); }, true},
+        {[](SpriteList& out) { PaintCurtain(SharedGrain(), out); }, true},
+        {[](SpriteList& out) { PaintPanels(SharedGrain(), out); }, true},
+        {[](SpriteList& out) { PaintButtons(SharedGrain(), out); }, true},
+        {[](SpriteList& out) { PaintEmblems(SharedGrain(), out); }, true},
+        {[](SpriteList& out) { PaintIcons(0, ICON_SHARES, out); }, true},
+        {[](SpriteList& out) { PaintIcons(1, ICON_SHARES, out); }, true},
+        {[](SpriteList& out) { PaintIcons(2, ICON_SHARES, out); }, true},
+        {[](SpriteList& out) { PaintIcons(3, ICON_SHARES, out); }, true},
+        {[](SpriteList& out) { PaintIcons(4, ICON_SHARES, out); }, true},
     };
     return families;
 }
 
 // Paints the chosen families on threads (the first on this one, after `alongside` if given) and
 // returns their sprites, with the aliases of those among them, in a fixed order.
-std::vector<engine::SpritePtr> Paint(const WoodGrain& grain, const std::vector<const Family*>& chosen,
+std::vector<engine::SpritePtr> Paint(const std::vector<const Family*>& chosen,
                                      const std::function<void()>& alongside) {
     std::vector<SpriteList> results(chosen.size());
     std::vector<std::thread> workers;
     for (size_t i = alongside ? 0 : 1; i < chosen.size(); ++i)
-        workers.emplace_back([&, i] { chosen[i]->paint(grain, results[i]); });
+        workers.emplace_back([&, i] { chosen[i]->paint(results[i]); });
     if (alongside)
         alongside();
     else if (!chosen.empty())
-        chosen[0]->paint(grain, results[0]);
+        chosen[0]->paint(results[0]);
     for (auto& worker : workers) worker.join();
     std::vector<engine::SpritePtr> sprites;
     std::map<std::string, engine::SpritePtr> byName;
@@ -137,10 +141,9 @@ void PaintAll(engine::Resources& resources) {
 
 void PaintAll(engine::Resources& resources, const std::function<void()>& alongside) {
     const auto start = std::chrono::steady_clock::now();
-    const WoodGrain& grain = SharedGrain();
     std::vector<const Family*> all;
     for (const Family& family : Families()) all.push_back(&family);
-    const std::vector<engine::SpritePtr> sprites = Paint(grain, all, alongside);
+    const std::vector<engine::SpritePtr> sprites = Paint(all, alongside);
     {
         std::lock_guard<std::mutex> lock(namesMutex);
         paintedNames.clear();
@@ -160,7 +163,7 @@ void PaintHomeInBackground(engine::Resources& resources) {
             if (family.homeShows) home.push_back(&family);
         }
         engine::Resources::Made made;
-        made.sprites = Paint(SharedGrain(), home, nullptr);
+        made.sprites = Paint(home, nullptr);
         {
             std::lock_guard<std::mutex> lock(namesMutex);
             paintedNames.clear();
@@ -183,7 +186,7 @@ void PaintOthersInBackground(engine::Resources& resources, std::shared_future<vo
             if (!family.homeShows) others.push_back(&family);
         }
         engine::Resources::Made made;
-        made.sprites = Paint(SharedGrain(), others, nullptr);
+        made.sprites = Paint(others, nullptr);
         Remember(made.sprites);
         return made;
     });

@@ -179,72 +179,99 @@ void PaintEmblems(const WoodGrain& grain, SpriteList& out) {
     out.push_back(AppIcon(grain));
 }
 
-void PaintSwitchIcons(SpriteList& out) {
-    out.push_back(Glyph("icon_pause", [](float x, float y) {
-        return Union(RoundBox(x, y, 46, 64, 11, 34, 5), RoundBox(x, y, 82, 64, 11, 34, 5));
-    }));
-    out.push_back(Glyph("icon_music_on", MusicNote));
-    out.push_back(Glyph("icon_music_off", Off(MusicNote)));
-    out.push_back(Glyph("icon_sound_on", Speaker));
-    out.push_back(Glyph("icon_sound_off", Off(Speaker)));
-    out.push_back(Glyph("icon_settings", Gear));
+namespace {
+
+float Star(float x, float y) {
+    static const std::vector<engine::Vec2> corners = [] {
+        std::vector<engine::Vec2> star;
+        for (int i = 0; i < 10; ++i) {
+            const float a = -engine::PI / 2 + float(i) * engine::PI / 5;
+            const float rr = (i % 2 == 0) ? 48.0f : 21.0f;
+            star.push_back({64 + std::cos(a) * rr, 68 + std::sin(a) * rr});
+        }
+        return star;
+    }();
+    return Polygon(x, y, corners.data(), corners.size());
 }
 
-void PaintActionIcons(SpriteList& out) {
-    out.push_back(Glyph("icon_refresh", [](float x, float y) { return Arrow(x, y, true); }));
-    out.push_back(Glyph("icon_reset", [](float x, float y) { return Arrow(x, y, false); }));
-    out.push_back(Glyph("icon_home", [](float x, float y) {
-        const float roof = Polygon(x, y, {{64, 18}, {112, 60}, {16, 60}});
-        const float house = RoundBox(x, y, 64, 80, 32, 28, 3);
-        const float door = RoundBox(x, y, 64, 94, 9, 16, 3);
-        return Cut(Union(roof, house), door);
-    }));
-    out.push_back(Glyph("icon_close", [](float x, float y) {
-        return Union(Capsule(x, y, 36, 36, 92, 92, 10), Capsule(x, y, 92, 36, 36, 92, 10));
-    }));
-    out.push_back(Glyph("icon_back", [](float x, float y) {
-        return Union(Capsule(x, y, 40, 64, 76, 30, 10), Capsule(x, y, 40, 64, 76, 98, 10));
-    }));
+struct IconShape {
+    const char* name;
+    Distance shape;
+};
+
+// Every glyph icon by name: switches (on and off), actions and states.
+const std::vector<IconShape>& IconShapes() {
+    static const std::vector<IconShape> shapes = {
+        {"icon_pause",
+         [](float x, float y) {
+             return Union(RoundBox(x, y, 46, 64, 11, 34, 5), RoundBox(x, y, 82, 64, 11, 34, 5));
+         }},
+        {"icon_music_on", MusicNote},
+        {"icon_music_off", Off(MusicNote)},
+        {"icon_sound_on", Speaker},
+        {"icon_sound_off", Off(Speaker)},
+        {"icon_settings", Gear},
+        {"icon_refresh", [](float x, float y) { return Arrow(x, y, true); }},
+        {"icon_reset", [](float x, float y) { return Arrow(x, y, false); }},
+        {"icon_home",
+         [](float x, float y) {
+             const float roof = Polygon(x, y, {{64, 18}, {112, 60}, {16, 60}});
+             const float house = RoundBox(x, y, 64, 80, 32, 28, 3);
+             const float door = RoundBox(x, y, 64, 94, 9, 16, 3);
+             return Cut(Union(roof, house), door);
+         }},
+        {"icon_close",
+         [](float x, float y) {
+             return Union(Capsule(x, y, 36, 36, 92, 92, 10), Capsule(x, y, 92, 36, 36, 92, 10));
+         }},
+        {"icon_back",
+         [](float x, float y) {
+             return Union(Capsule(x, y, 40, 64, 76, 30, 10), Capsule(x, y, 40, 64, 76, 98, 10));
+         }},
+        {"icon_hint",
+         [](float x, float y) {
+             const float bulb =
+                 Union(Circle(x, y, 64, 50, 30), Polygon(x, y, {{46, 66}, {82, 66}, {76, 88}, {52, 88}}));
+             const float screw = Union(RoundBox(x, y, 64, 96, 14, 4, 2), RoundBox(x, y, 64, 108, 10, 4, 2));
+             return Union(bulb, screw);
+         }},
+        {"icon_video",
+         [](float x, float y) {
+             const float frame = RoundBox(x, y, 56, 64, 38, 30, 8);
+             const float lens = Polygon(x, y, {{96, 64}, {118, 44}, {118, 84}});
+             const float play = Polygon(x, y, {{46, 48}, {72, 64}, {46, 80}});
+             return Union(Cut(frame, play), lens);
+         }},
+        {"icon_lock",
+         [](float x, float y) {
+             const float shackle = Arc(x, y, 64, 52, 22, 10, 3.14159f, 6.28318f);
+             const float legs = Union(RoundBox(x, y, 42, 60, 5, 10, 0), RoundBox(x, y, 86, 60, 5, 10, 0));
+             const float body = RoundBox(x, y, 64, 84, 36, 26, 8);
+             const float hole = Union(Circle(x, y, 64, 80, 6), RoundBox(x, y, 64, 90, 3, 8, 1));
+             return Union(Union(shackle, legs), Cut(body, hole));
+         }},
+        {"icon_star", Star},
+        {"icon_play", [](float x, float y) { return Polygon(x, y, {{40, 26}, {100, 64}, {40, 102}}); }},
+        // A ring with a gap and a bead: turned by its image node while something loads.
+        {"icon_loading",
+         [](float x, float y) {
+             return Union(Arc(x, y, 64, 64, 40, 12, 0.4f, 5.6f), Circle(x, y, 64 + 40 * std::cos(0.0f), 64, 9));
+         }},
+        {"icon_plus",
+         [](float x, float y) {
+             return Union(Capsule(x, y, 64, 30, 64, 98, 11), Capsule(x, y, 30, 64, 98, 64, 11));
+         }},
+    };
+    return shapes;
 }
 
-void PaintStatusIcons(SpriteList& out) {
-    out.push_back(Glyph("icon_hint", [](float x, float y) {
-        const float bulb =
-            Union(Circle(x, y, 64, 50, 30), Polygon(x, y, {{46, 66}, {82, 66}, {76, 88}, {52, 88}}));
-        const float screw = Union(RoundBox(x, y, 64, 96, 14, 4, 2), RoundBox(x, y, 64, 108, 10, 4, 2));
-        return Union(bulb, screw);
-    }));
-    out.push_back(Glyph("icon_video", [](float x, float y) {
-        const float frame = RoundBox(x, y, 56, 64, 38, 30, 8);
-        const float lens = Polygon(x, y, {{96, 64}, {118, 44}, {118, 84}});
-        const float play = Polygon(x, y, {{46, 48}, {72, 64}, {46, 80}});
-        return Union(Cut(frame, play), lens);
-    }));
-    out.push_back(Glyph("icon_lock", [](float x, float y) {
-        const float shackle = Arc(x, y, 64, 52, 22, 10, 3.14159f, 6.28318f);
-        const float legs = Union(RoundBox(x, y, 42, 60, 5, 10, 0), RoundBox(x, y, 86, 60, 5, 10, 0));
-        const float body = RoundBox(x, y, 64, 84, 36, 26, 8);
-        const float hole = Union(Circle(x, y, 64, 80, 6), RoundBox(x, y, 64, 90, 3, 8, 1));
-        return Union(Union(shackle, legs), Cut(body, hole));
-    }));
-    std::vector<engine::Vec2> star;
-    for (int i = 0; i < 10; ++i) {
-        const float a = -engine::PI / 2 + float(i) * engine::PI / 5;
-        const float rr = (i % 2 == 0) ? 48.0f : 21.0f;
-        star.push_back({64 + std::cos(a) * rr, 68 + std::sin(a) * rr});
+}  // namespace
+
+void PaintIcons(int part, int parts, SpriteList& out) {
+    const auto& shapes = IconShapes();
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (parts > 0 && int(i % size_t(parts)) == part) out.push_back(Glyph(shapes[i].name, shapes[i].shape));
     }
-    out.push_back(
-        Glyph("icon_star", [&star](float x, float y) { return Polygon(x, y, star.data(), star.size()); }));
-    out.push_back(Glyph("icon_play", [](float x, float y) {
-        return Polygon(x, y, {{40, 26}, {100, 64}, {40, 102}});
-    }));
-    // A ring with a gap and a bead: turned by its image node while something loads.
-    out.push_back(Glyph("icon_loading", [](float x, float y) {
-        return Union(Arc(x, y, 64, 64, 40, 12, 0.4f, 5.6f), Circle(x, y, 64 + 40 * std::cos(0.0f), 64, 9));
-    }));
-    out.push_back(Glyph("icon_plus", [](float x, float y) {
-        return Union(Capsule(x, y, 64, 30, 64, 98, 11), Capsule(x, y, 30, 64, 98, 64, 11));
-    }));
 }
 
 }  // namespace game::art

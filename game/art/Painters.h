@@ -38,9 +38,9 @@ void PaintPanels(const WoodGrain& grain, SpriteList& out);
 void PaintButtons(const WoodGrain& grain, SpriteList& out);
 // The coin, the trophy, the tutorial's press marker and the app icon; the glyphs on buttons.
 void PaintEmblems(const WoodGrain& grain, SpriteList& out);
-void PaintSwitchIcons(SpriteList& out);
-void PaintActionIcons(SpriteList& out);
-void PaintStatusIcons(SpriteList& out);
+// The glyph icons (switches on and off, actions, states), dealt into `parts` shares so several
+// threads can paint them: this paints share `part`.
+void PaintIcons(int part, int parts, SpriteList& out);
 // The tutorial hand, open and pressing.
 void PaintHand(SpriteList& out);
 

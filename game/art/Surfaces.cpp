@@ -1,6 +1,9 @@
 #include "art/Bevel.h"
 #include "art/Painters.h"
 
+#include <thread>
+#include <vector>
+
 // The surfaces around play: the screen background of wooden planks, the curtain of scene changes,
 // dialog panels and banners, buttons and progress bars.
 namespace game::art {
@@ -8,32 +11,45 @@ namespace game::art {
 namespace {
 
 // Planks across the whole screen, painted small (they are soft wood, not detail) and stretched.
+// Opaque everywhere, so each pixel is worked out and written once, the rows shared among threads:
+// the background is the largest picture the first frame waits for.
 PaintedSprite Planks(const WoodGrain& grain, const std::string& name, int w, int h, int planks, Rgba base,
                      bool vertical, float vignette) {
-    Raster r(w, h);
+    auto bitmap = std::make_shared<engine::Bitmap>(w, h);
     const float across = float(vertical ? w : h) / float(planks);
-    r.Fill(
-        0, 0, float(w), float(h), [](float, float) { return -1.0f; },
-        [&](float x, float y, float) {
-            const float along = vertical ? x : y;
-            const int index = int(along / across);
-            const float inPlank = along - float(index) * across;
-            // Each plank its own cut of the grain and a slightly different tone.
-            const float tone = 1.0f + 0.06f * float((index * 7) % 5 - 2) / 2.0f;
-            const float gx = vertical ? y * 1.4f : x * 1.4f,
-                        gy = (vertical ? x : y) * 1.4f + float(index) * 71.0f;
-            Rgba c = Shade(grain.Wood(base, gx + float(index) * 113.0f, gy, 0.75f), tone);
-            // Dark seams with a lit lip above each.
-            const float seam = std::min(inPlank, across - inPlank);
-            if (seam < 1.2f)
-                c = Shade(c, 0.45f + 0.3f * seam);
-            else if (inPlank < 3.0f)
-                c = Shade(c, 1.08f);
-            const float dx = x / float(w) - 0.5f, dy = y / float(h) - 0.5f;
-            c = Shade(c, 1.0f - vignette * (dx * dx * 1.6f + dy * dy * 1.2f));
-            return c;
-        });
-    return {name, r.ToBitmap()};
+    auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto rows = [&](int first, int end) {
+        for (int py = first; py < end; ++py) {
+            for (int px = 0; px < w; ++px) {
+                const float x = float(px) + 0.5f, y = float(py) + 0.5f;
+                const float along = vertical ? x : y;
+                const int index = int(along / across);
+                const float inPlank = along - float(index) * across;
+                // Each plank its own cut of the grain and a slightly different tone.
+                const float tone = 1.0f + 0.06f * float((index * 7) % 5 - 2) / 2.0f;
+                const float gx = vertical ? y * 1.4f : x * 1.4f,
+                            gy = (vertical ? x : y) * 1.4f + float(index) * 71.0f;
+                Rgba c = Shade(grain.Wood(base, gx + float(index) * 113.0f, gy, 0.75f), tone);
+                // Dark seams with a lit lip above each.
+                const float seam = std::min(inPlank, across - inPlank);
+                if (seam < 1.2f)
+                    c = Shade(c, 0.45f + 0.3f * seam);
+                else if (inPlank < 3.0f)
+                    c = Shade(c, 1.08f);
+                const float dx = x / float(w) - 0.5f, dy = y / float(h) - 0.5f;
+                c = Shade(c, 1.0f - vignette * (dx * dx * 1.6f + dy * dy * 1.2f));
+                bitmap->At(px, py) = engine::Bitmap::Pack(byte(c.r), byte(c.g), byte(c.b), 255);
+            }
+        }
+    };
+    constexpr int BANDS = 4;
+    std::vector<std::thread> helpers;
+    for (int band = 1; band < BANDS; ++band)
+        helpers.emplace_back(rows, band * h / BANDS, (band + 1) * h / BANDS);
+    rows(0, h / BANDS);
+    for (auto& helper : helpers) helper.join();
+    bitmap->version = 1;
+    return {name, bitmap};
 }
 
 PaintedSprite Button(const WoodGrain& grain, const std::string& name, Rgba base, bool wood) {
