@@ -28,6 +28,44 @@ int MixerVolume(float volume) {
     return std::clamp(int(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
 }
 
+constexpr int32_t UNIT_GAIN = 1 << 16;
+
+// Adds `frames` frames of the clip, from `position` on, into out (interleaved, `channels` a frame),
+// saturating. Positions are clip frames in 32.32 fixed point, `step` a device frame's worth, and
+// samples between two clip frames are interpolated linearly. Past the last frame a loop reads on
+// from its first and a one-shot holds its last; true once a one-shot has run out.
+bool AddResampled(const AudioClip& clip, uint64_t& position, uint64_t step, bool loop, int32_t gain, int16_t* out,
+                  int frames, int channels) {
+    const int inChannels = std::max(1, clip.channels);
+    const uint64_t inFrames = clip.samples.size() / size_t(inChannels);
+    if (inFrames == 0) return true;
+    const int16_t* in = clip.samples.data();
+    for (int frame = 0; frame < frames; ++frame, position += step) {
+        uint64_t index = position >> 32;
+        if (index >= inFrames) {
+            if (!loop) return true;
+            position -= inFrames << 32;
+            index -= inFrames;
+        }
+        const uint64_t next = index + 1 < inFrames ? index + 1 : (loop ? 0 : index);
+        const int64_t fraction = int64_t((position >> 16) & 0xFFFF);
+        for (int c = 0; c < channels; ++c) {
+            // Mono goes to every speaker; input channels beyond the device's are dropped.
+            const int source = std::min(c, inChannels - 1);
+            const int64_t a = in[index * uint64_t(inChannels) + uint64_t(source)];
+            const int64_t b = in[next * uint64_t(inChannels) + uint64_t(source)];
+            const int64_t sample = ((a + (((b - a) * fraction) >> 16)) * gain) >> 16;
+            int16_t& o = out[size_t(frame) * size_t(channels) + size_t(c)];
+            o = int16_t(std::clamp<int64_t>(int64_t(o) + sample, INT16_MIN, INT16_MAX));
+        }
+    }
+    return false;
+}
+
+uint64_t StepFor(int clipRate, int deviceRate) {
+    return (uint64_t(clipRate) << 32) / uint64_t(deviceRate);
+}
+
 }  // namespace
 
 SdlAudio::~SdlAudio() {
@@ -143,7 +181,7 @@ void SdlAudio::PlayShared(int voice, const std::shared_ptr<const AudioClip>& cli
     v->paused = false;
     Stream stream;
     stream.clip = clip;
-    stream.step = (uint64_t(clip->sampleRate) << 32) / uint64_t(deviceRate);
+    stream.step = StepFor(clip->sampleRate, deviceRate);
     stream.loop = loop;
     stream.gain = GainOf(*v);
     std::lock_guard<std::mutex> lock(streamMutex);
@@ -171,38 +209,8 @@ void SdlAudio::MusicHook(void* device, uint8_t* stream, int bytes) {
 void SdlAudio::MixStreams(std::vector<Stream*>& streams, int16_t* out, int frames, int channels) {
     for (Stream* s : streams) {
         if (s->paused || s->finished || !s->clip) continue;
-        const AudioClip& clip = *s->clip;
-        const int inChannels = std::max(1, clip.channels);
-        const uint64_t inFrames = clip.samples.size() / size_t(inChannels);
-        if (inFrames == 0) {
-            s->finished = true;
-            continue;
-        }
         const int32_t gain = int32_t(std::lround(s->gain * 65536.0f));
-        const int16_t* in = clip.samples.data();
-        for (int frame = 0; frame < frames; ++frame) {
-            uint64_t index = s->position >> 32;
-            if (index >= inFrames) {
-                if (!s->loop) {
-                    s->finished = true;
-                    break;
-                }
-                s->position -= inFrames << 32;
-                index -= inFrames;
-            }
-            // Past the last frame a loop reads on from its first, a one-shot holds its last.
-            const uint64_t next = index + 1 < inFrames ? index + 1 : (s->loop ? 0 : index);
-            const int64_t fraction = int64_t((s->position >> 16) & 0xFFFF);
-            for (int c = 0; c < channels; ++c) {
-                const int source = std::min(c, inChannels - 1);
-                const int64_t a = in[index * uint64_t(inChannels) + uint64_t(source)];
-                const int64_t b = in[next * uint64_t(inChannels) + uint64_t(source)];
-                const int64_t sample = ((a + (((b - a) * fraction) >> 16)) * gain) >> 16;
-                int16_t& o = out[size_t(frame) * size_t(channels) + size_t(c)];
-                o = int16_t(std::clamp<int64_t>(int64_t(o) + sample, INT16_MIN, INT16_MAX));
-            }
-            s->position += s->step;
-        }
+        s->finished = AddResampled(*s->clip, s->position, s->step, s->loop, gain, out, frames, channels);
     }
 }
 
@@ -378,24 +386,10 @@ std::vector<int16_t> SdlAudio::ConvertClip(const AudioClip& clip, int rate, int 
     const size_t outFrames = std::max<size_t>(1, size_t(double(inFrames) * rate / clip.sampleRate + 0.5));
     if (outFrames > (size_t(1) << 28) / size_t(channels)) return {};  // hours of sound: refused
     std::vector<int16_t> out(outFrames * size_t(channels));
-    // Input channel for an output channel: the same one, else the last (mono goes to every
-    // speaker; extra input channels beyond the device's are dropped).
-    const auto source = [&](int c) { return std::min(c, inChannels - 1); };
-    // Linear interpolation on a 32.32 fixed-point position; past the last frame the last holds,
-    // which keeps a loop's seam and a one-shot's silent end as they were.
-    const uint64_t step = (uint64_t(clip.sampleRate) << 32) / uint64_t(rate);
+    // Played once at full gain into silence: the clip as the device would hear it streamed.
     uint64_t position = 0;
-    const int16_t* in = clip.samples.data();
-    for (size_t frame = 0; frame < outFrames; ++frame, position += step) {
-        const size_t i = std::min<size_t>(size_t(position >> 32), inFrames - 1);
-        const size_t next = std::min(i + 1, inFrames - 1);
-        const int32_t fraction = int32_t((position >> 16) & 0xFFFF);
-        for (int c = 0; c < channels; ++c) {
-            const int64_t a = in[i * size_t(inChannels) + size_t(source(c))];
-            const int64_t b = in[next * size_t(inChannels) + size_t(source(c))];
-            out[frame * size_t(channels) + size_t(c)] = int16_t(a + (((b - a) * fraction) >> 16));
-        }
-    }
+    AddResampled(clip, position, StepFor(clip.sampleRate, rate), false, UNIT_GAIN, out.data(), int(outFrames),
+                 channels);
     return out;
 }
 
