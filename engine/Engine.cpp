@@ -375,9 +375,8 @@ struct DrawContext {
     std::vector<DrawQuad>* out;
 };
 
-void EmitRect(std::vector<DrawQuad>& out, const Affine& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
-              const Bitmap* bitmap, Color color) {
-    DrawQuad& q = out.emplace_back();  // built in place: no copy of the quad
+void SetRect(DrawQuad& q, const Affine& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Bitmap* bitmap,
+             Color color) {
     q.bitmap = bitmap;
     q.corners[0] = m.Apply({min.x, min.y});
     q.corners[1] = m.Apply({max.x, min.y});
@@ -386,6 +385,11 @@ void EmitRect(std::vector<DrawQuad>& out, const Affine& m, Vec2 min, Vec2 max, V
     q.uvMin = uvMin;
     q.uvMax = uvMax;
     q.color = color;
+}
+
+void EmitRect(std::vector<DrawQuad>& out, const Affine& m, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
+              const Bitmap* bitmap, Color color) {
+    SetRect(out.emplace_back(), m, min, max, uvMin, uvMax, bitmap, color);  // built in place: no copy
 }
 
 void EmitImage(std::vector<DrawQuad>& out, const Image& image, const Node& node, const Affine& m, float alpha,
@@ -448,11 +452,11 @@ struct PendingText {
     Color tint;
 };
 
-void EmitText(std::vector<DrawQuad>& out, const Text& text, const Affine& m, Vec2 min, Vec2 size, Color tint) {
+void SetText(DrawQuad& q, const Text& text, const Affine& m, Vec2 min, Vec2 size, Color tint) {
     // The cache may be larger than the rect (outlines, overflow); centre it on the rect.
     const Vec2 cacheSize{float(text.cache->width), float(text.cache->height)};
     const Vec2 centre = min + size * 0.5f;
-    EmitRect(out, m, centre - cacheSize * 0.5f, centre + cacheSize * 0.5f, {0, 0}, {1, 1}, text.cache.get(), tint);
+    SetRect(q, m, centre - cacheSize * 0.5f, centre + cacheSize * 0.5f, {0, 0}, {1, 1}, text.cache.get(), tint);
 }
 
 void DrawNode(std::vector<DrawQuad>& out, std::vector<PendingText>& pending, Node& node,
@@ -494,7 +498,7 @@ void DrawNode(std::vector<DrawQuad>& out, std::vector<PendingText>& pending, Nod
                 out.emplace_back();  // filled in once rasterised
                 continue;
             }
-            EmitText(out, *text, m, node.RectMin(), size, tint);
+            SetText(out.emplace_back(), *text, m, node.RectMin(), size, tint);
         }
     }
     for (const auto& child : node.Children()) DrawNode(out, pending, *child, m, alpha, shade);
@@ -525,12 +529,7 @@ void Engine::BuildDrawList(std::vector<DrawQuad>& out) {
         work();
         for (auto& helper : helpers) helper.join();
     }
-    std::vector<DrawQuad> one;
-    for (const PendingText& p : pending) {
-        one.clear();
-        EmitText(one, *p.text, p.matrix, p.min, p.size, p.tint);
-        out[p.index] = one.front();
-    }
+    for (const PendingText& p : pending) SetText(out[p.index], *p.text, p.matrix, p.min, p.size, p.tint);
 }
 
 }  // namespace engine

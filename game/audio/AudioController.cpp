@@ -9,6 +9,12 @@
 namespace {
 engine::Ref<AudioController> ins;
 
+// One catalogue of clips by name serves both folders: "Sounds/Music/campaign" is "campaign".
+std::string ClipName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 engine::AudioSource* AddSource(engine::Node& root, const char* name, bool loop) {
     auto* source = root.AddChild(name)->AddComponent<engine::AudioSource>();
     source->loop = loop;
@@ -47,10 +53,7 @@ void AudioController::ResetStatics() {
 
 engine::AudioClipPtr AudioController::LoadClip(const std::string& path) {
     if (!engine::Engine::Exists()) return nullptr;
-    // One catalogue of clips by name serves both folders.
-    const size_t slash = path.rfind('/');
-    return engine::Engine::Get().resources().GetClip(slash == std::string::npos ? path
-                                                                                : path.substr(slash + 1));
+    return engine::Engine::Get().resources().GetClip(ClipName(path));
 }
 
 void AudioController::Awake() {
@@ -131,9 +134,7 @@ void AudioController::PlayBackgroundMusic(const std::string& path, float soundVa
 bool AudioController::StillBeingMade(const std::string& path) {
     if (!engine::Engine::Exists()) return false;
     const engine::Resources& resources = engine::Engine::Get().resources();
-    if (!resources.StillMaking()) return false;
-    const size_t slash = path.rfind('/');
-    return !resources.FindReadyClip(slash == std::string::npos ? path : path.substr(slash + 1));
+    return resources.StillMaking() && !resources.FindReadyClip(ClipName(path));
 }
 
 void AudioController::PlayBackgroundMusic(const engine::AudioClipPtr& clip, float soundValue, bool isFadeIn) {
