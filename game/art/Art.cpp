@@ -120,9 +120,21 @@ std::vector<engine::SpritePtr> Paint(const std::vector<const Family*>& chosen,
     return sprites;
 }
 
-void Remember(const std::vector<engine::SpritePtr>& sprites) {
+// anew: a fresh painting, which forgets the names of the last one.
+void Remember(const std::vector<engine::SpritePtr>& sprites, bool anew) {
     std::lock_guard<std::mutex> lock(namesMutex);
+    if (anew) paintedNames.clear();
     for (const auto& sprite : sprites) paintedNames.push_back(sprite->name);
+}
+
+enum class Part { All, Home, Others };
+
+std::vector<const Family*> FamiliesOf(Part part) {
+    std::vector<const Family*> chosen;
+    for (const Family& family : Families()) {
+        if (part == Part::All || family.homeShows == (part == Part::Home)) chosen.push_back(&family);
+    }
+    return chosen;
 }
 
 void Register(engine::Resources& resources, const std::vector<engine::SpritePtr>& sprites) {
@@ -141,14 +153,8 @@ void PaintAll(engine::Resources& resources) {
 
 void PaintAll(engine::Resources& resources, const std::function<void()>& alongside) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<const Family*> all;
-    for (const Family& family : Families()) all.push_back(&family);
-    const std::vector<engine::SpritePtr> sprites = Paint(all, alongside);
-    {
-        std::lock_guard<std::mutex> lock(namesMutex);
-        paintedNames.clear();
-    }
-    Remember(sprites);
+    const std::vector<engine::SpritePtr> sprites = Paint(FamiliesOf(Part::All), alongside);
+    Remember(sprites, true);
     Register(resources, sprites);
     lastPaintMilliseconds = MillisecondsSince(start);
 }
@@ -158,17 +164,9 @@ void PaintHomeInBackground(engine::Resources& resources) {
     homePainted = promise->get_future().share();
     resources.MakeInBackground([promise] {
         const auto start = std::chrono::steady_clock::now();
-        std::vector<const Family*> home;
-        for (const Family& family : Families()) {
-            if (family.homeShows) home.push_back(&family);
-        }
         engine::Resources::Made made;
-        made.sprites = Paint(home, nullptr);
-        {
-            std::lock_guard<std::mutex> lock(namesMutex);
-            paintedNames.clear();
-        }
-        Remember(made.sprites);
+        made.sprites = Paint(FamiliesOf(Part::Home), nullptr);
+        Remember(made.sprites, true);
         lastPaintMilliseconds = MillisecondsSince(start);
         promise->set_value();
         return made;
@@ -181,13 +179,9 @@ void PaintOthersInBackground(engine::Resources& resources, std::shared_future<vo
         // down; a frame that is slow to come waits no longer than a moment.
         if (homeDone.valid()) homeDone.wait();
         if (shown.valid()) shown.wait_for(std::chrono::milliseconds(200));
-        std::vector<const Family*> others;
-        for (const Family& family : Families()) {
-            if (!family.homeShows) others.push_back(&family);
-        }
         engine::Resources::Made made;
-        made.sprites = Paint(others, nullptr);
-        Remember(made.sprites);
+        made.sprites = Paint(FamiliesOf(Part::Others), nullptr);
+        Remember(made.sprites, false);
         return made;
     });
 }
