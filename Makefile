@@ -3,8 +3,10 @@ BUILD ?= build
 TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+# `make install PREFIX=... DESTDIR=...`
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build play test bench soak clean
+.PHONY: deps configure build play test bench soak install package clean
 
 deps:
 	@scripts/install-deps
@@ -27,6 +29,14 @@ bench: build
 soak: build
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 1
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 2 --test-config '{"game_model":2}'
+
+# The executable, its data, menu entry, icons, metainfo and man page under PREFIX (staged under
+# DESTDIR when given); the .deb in the build folder.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)
