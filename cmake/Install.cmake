@@ -8,7 +8,8 @@ set(TIMBERFIT_RELEASE_DATE "2026-12-25")
 
 # The game finds its data from where its executable is, so an installed tree can be moved whole;
 # the source tree serves only a binary inside this build folder.
-file(RELATIVE_PATH TIMBERFIT_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/timberfit")
+file(RELATIVE_PATH TIMBERFIT_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
+  "${CMAKE_INSTALL_FULL_DATADIR}/timberfit")
 target_compile_definitions(timberfit_app PRIVATE
   TIMBERFIT_DATA_FROM_BIN="${TIMBERFIT_DATA_FROM_BIN}"
   TIMBERFIT_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/timberfit"
@@ -17,14 +18,15 @@ target_compile_definitions(timberfit_app PRIVATE
 # The icon at the hicolor theme's sizes, and the web manifest's (192, 512 and a maskable 512).
 set(TIMBERFIT_ICON_SIZES 16 32 48 64 128 256 512)
 set(TIMBERFIT_ICON_DIR ${CMAKE_BINARY_DIR}/app-icons)
+set(TIMBERFIT_WEB_ICON_DIR ${TIMBERFIT_ICON_DIR}/web)  # what the web manifest lists
 add_executable(icons tools/icons/main.cpp)
 target_link_libraries(icons PRIVATE timberfit_game)
 set(icon_files)
 foreach(size IN LISTS TIMBERFIT_ICON_SIZES)
   list(APPEND icon_files ${TIMBERFIT_ICON_DIR}/hicolor/${size}x${size}/apps/${TIMBERFIT_APP_ID}.png)
 endforeach()
-list(APPEND icon_files ${TIMBERFIT_ICON_DIR}/web/icon-192.png ${TIMBERFIT_ICON_DIR}/web/icon-512.png
-  ${TIMBERFIT_ICON_DIR}/web/icon-maskable-512.png)
+list(APPEND icon_files ${TIMBERFIT_WEB_ICON_DIR}/icon-192.png ${TIMBERFIT_WEB_ICON_DIR}/icon-512.png
+  ${TIMBERFIT_WEB_ICON_DIR}/icon-maskable-512.png)
 add_custom_command(OUTPUT ${icon_files}
   COMMAND icons ${TIMBERFIT_ICON_DIR} ${TIMBERFIT_ICON_SIZES}
   DEPENDS icons VERBATIM COMMENT "Painting the app icons")
@@ -33,7 +35,8 @@ add_custom_target(app_icons ALL DEPENDS ${icon_files})
 set(TIMBERFIT_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(TIMBERFIT_MAN_DATA_DIR "${CMAKE_INSTALL_DATADIR}/timberfit")
 configure_file(packaging/linux/app.desktop.in ${TIMBERFIT_PACKAGING_DIR}/${TIMBERFIT_APP_ID}.desktop @ONLY)
-configure_file(packaging/linux/app.metainfo.xml.in ${TIMBERFIT_PACKAGING_DIR}/${TIMBERFIT_APP_ID}.metainfo.xml @ONLY)
+configure_file(packaging/linux/app.metainfo.xml.in ${TIMBERFIT_PACKAGING_DIR}/${TIMBERFIT_APP_ID}.metainfo.xml
+  @ONLY)
 configure_file(packaging/linux/timberfit.6.in ${TIMBERFIT_PACKAGING_DIR}/timberfit.6 @ONLY)
 add_custom_command(OUTPUT ${TIMBERFIT_PACKAGING_DIR}/timberfit.6.gz
   COMMAND gzip -9nkf ${TIMBERFIT_PACKAGING_DIR}/timberfit.6
@@ -42,8 +45,10 @@ add_custom_target(man_page ALL DEPENDS ${TIMBERFIT_PACKAGING_DIR}/timberfit.6.gz
 
 install(TARGETS timberfit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/timberfit/assets)
-install(FILES ${TIMBERFIT_PACKAGING_DIR}/${TIMBERFIT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${TIMBERFIT_PACKAGING_DIR}/${TIMBERFIT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${TIMBERFIT_PACKAGING_DIR}/${TIMBERFIT_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TIMBERFIT_PACKAGING_DIR}/${TIMBERFIT_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TIMBERFIT_PACKAGING_DIR}/timberfit.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 foreach(size IN LISTS TIMBERFIT_ICON_SIZES)
   install(FILES ${TIMBERFIT_ICON_DIR}/hicolor/${size}x${size}/apps/${TIMBERFIT_APP_ID}.png

@@ -81,8 +81,9 @@ void Cells(Raster& r, const WoodGrain& grain, int size, float half, bool small) 
     const auto& layout = small ? SMALL_LAYOUT : LARGE_LAYOUT;
     for (int row = 0; row < cells; ++row)
         for (int column = 0; column < cells; ++column) {
-            const bool filled = std::any_of(layout.begin(), layout.end(),
-                                            [&](const Placed& p) { return p.row == row && p.column == column; });
+            const bool filled = std::any_of(layout.begin(), layout.end(), [&](const Placed& p) {
+                return p.row == row && p.column == column;
+            });
             if (!filled) Slot(r, grain, centre(column), centre(row), cellHalf, row * cells + column);
         }
     for (const Placed& p : layout) Block(r, grain, centre(p.column), centre(p.row), cellHalf, p.colorId);

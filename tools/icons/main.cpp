@@ -9,8 +9,8 @@
 #include <stb/stb_image_write.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -36,9 +36,10 @@ bool WritePng(const engine::Bitmap& bitmap, const std::filesystem::path& path) {
     }
     const std::filesystem::path partial = path.string() + ".partial";
     errno = 0;
-    if (!stbi_write_png(partial.c_str(), bitmap.width, bitmap.height, 4, bitmap.pixels.data(), bitmap.width * 4)) {
-        std::cerr << "icons: cannot write " << partial << (errno ? ": " : "") << (errno ? std::strerror(errno) : "")
-                  << "\n";
+    if (!stbi_write_png(partial.c_str(), bitmap.width, bitmap.height, 4, bitmap.pixels.data(),
+                        bitmap.width * 4)) {
+        std::cerr << "icons: cannot write " << partial << (errno ? ": " : "")
+                  << (errno ? std::strerror(errno) : "") << "\n";
         std::filesystem::remove(partial, ec);
         return false;
     }
