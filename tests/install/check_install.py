@@ -197,9 +197,10 @@ def check_deb(args):
     print(result.stdout + result.stderr, end="")
     if result.returncode != 0:
         fail("cpack failed")
+    arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
     debs = [f for f in os.listdir(out) if f.endswith(".deb")]
-    if debs != [f"timberfit_{args.version}_amd64.deb"] and len(debs) != 1:
-        fail(f"cpack made {debs}")
+    if debs != [f"timberfit_{args.version}_{arch}.deb"]:
+        fail(f"cpack made {debs}, not timberfit_{args.version}_{arch}.deb")
     deb = os.path.join(out, debs[0])
     info = subprocess.run(["dpkg-deb", "--info", deb], capture_output=True, text=True, check=True).stdout
     print(info)
