@@ -8,7 +8,7 @@ class Engine;
 // A part of a screen that the back key reaches when no dialog is open: a panel, or a screen's own
 // controls. The topmost one in draw order answers the key by pressing the button it names.
 class IBackKeyTarget {
-public:
+  public:
     virtual ~IBackKeyTarget() = default;
     // The button the back key stands for here; none lets the key pass to what lies below.
     virtual engine::Button* BackKeyButton() = 0;
