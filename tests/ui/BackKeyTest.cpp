@@ -288,14 +288,19 @@ TEST_F(BackKeyTest, AContinueVideoClosedByTheKeyGrantsNothingAndTheOfferCanStill
     EXPECT_EQ(Dialogs(), Strings{"LoseDialog"});
 }
 
-TEST_F(BackKeyTest, KeysInARowCloseTheDialogOnceAndThenFindTheHomeScreenDoingNothing) {
-    Open([this] { Home(); }, "settingBtn");
+// A second key while the pause dialog slides out is spent on it: it does not reach the screen
+// under it, which would pause the game again.
+TEST_F(BackKeyTest, KeysInARowCloseThePauseDialogOnceAndDoNotPauseAgain) {
+    Classic();
+    Cmd({{"cmd", "ads"}, {"interstitial", "none"}});
+    ASSERT_TRUE(Click("pauseButton"));
+    Step(0.6f);
     Key();
     Key();
     Key();
     Step(1.0f);
     EXPECT_EQ(Dialogs(), Strings{});
-    EXPECT_EQ(State()["scene"], "Main");
+    EXPECT_EQ(State()["scene"], "MainGame");
 }
 
 }  // namespace
