@@ -66,7 +66,7 @@ void MainGameController::Awake() {
         Settings().SetInt(SettingsKeys::NEED_GUIDE, 0);
         if (mainGameUIController) mainGameUIController->needGuide = false;
     }
-    higherScore = Settings().GetInt(SettingsKeys::HIGHER_SCORE, 0);
+    higherScore = std::max(0, Settings().GetInt(SettingsKeys::HIGHER_SCORE, 0));  // read into range
     if (mainGameUIController) mainGameUIController->UpdateScore(0, higherScore);
     InitLevel();
     InitBottomWidget(0);
@@ -495,7 +495,7 @@ void MainGameController::ResetGame() {
     fullMask.ClearAll();
     breakHigherScore = false;
     score = 0;
-    higherScore = Settings().GetInt(SettingsKeys::HIGHER_SCORE, 0);
+    higherScore = std::max(0, Settings().GetInt(SettingsKeys::HIGHER_SCORE, 0));  // read into range
     if (mainGameUIController) {
         mainGameUIController->UpdateScore(0, higherScore);
         mainGameUIController->RemoveAllWidget();
