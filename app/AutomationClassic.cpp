@@ -123,12 +123,11 @@ void DragPieceTo(AutomationDriver& driver, WidgetBase& pressed, Vec2 to, bool re
     engine::Ref<WidgetBase> held(&pressed);
     const Vec2 press = PiecePressAt(pressed);
     engine::Engine& e = driver.Session().Engine();
-    Vec2 finger = press;
+    Vec2 at = press;  // where the finger is
     auto frame = [&] {
         driver.RunFrames(1);
-        WidgetBase* piece = held.Get();
-        if (piece) return piece;
-        driver.Pointer(engine::PointerPhase::Up, finger);
+        if (WidgetBase* piece = held.Get()) return piece;
+        driver.Pointer(engine::PointerPhase::Up, at);
         driver.RunFrames(1);
         throw CommandError{"the piece went away during the drag"};
     };
@@ -139,14 +138,15 @@ void DragPieceTo(AutomationDriver& driver, WidgetBase& pressed, Vec2 to, bool re
     // Measured rather than computed, so a piece of either mode rides where it really rides.
     const engine::Node* canvasNode = piece->CanvasNode();
     const Vec2 reference = canvasNode ? canvasNode->TransformPoint(piece->ReferencePoint()) : piece->ReferencePoint();
-    const Vec2 target = to - (reference - press);
+    const Vec2 offset = reference - press;
+    const Vec2 finger = to - offset;
     for (int i = 1; i <= steps; ++i) {
-        finger = Vec2::Lerp(press, target, float(i) / float(steps));
-        driver.Pointer(engine::PointerPhase::Move, finger);
-        piece = frame();
+        at = Vec2::Lerp(press, finger, float(i) / float(steps));
+        driver.Pointer(engine::PointerPhase::Move, at);
+        frame();
     }
     if (!release) return;
-    driver.Pointer(engine::PointerPhase::Up, target);
+    driver.Pointer(engine::PointerPhase::Up, finger);
     driver.RunFrames(1);
 }
 
