@@ -117,25 +117,33 @@ Vec2 PieceDropOffset(const WidgetBase& piece) {
     return {piece.boxCentrePosition.x, piece.Lift() + piece.boxCentrePosition.y};
 }
 
-void DragPieceTo(AutomationDriver& driver, WidgetBase& piece, Vec2 to, bool release, int steps) {
-    const Vec2 press = PiecePressAt(piece);
+void DragPieceTo(AutomationDriver& driver, WidgetBase& pressed, Vec2 to, bool release, int steps) {
+    // Any frame may destroy the piece (a scene change under way takes its pieces with it), so it is
+    // held only by its weak reference from here on and fetched again after every frame.
+    engine::Ref<WidgetBase> held(&pressed);
+    const Vec2 press = PiecePressAt(pressed);
     engine::Engine& e = driver.Session().Engine();
-    driver.Pointer(engine::PointerPhase::Down, press);
-    driver.RunFrames(1);
-    engine::Ref<WidgetBase> held(&piece);
-    for (int i = 0; i < MAX_LIFT_FRAMES && held && piece.moveChild && e.tweens().IsTweening(piece.moveChild); ++i)
+    Vec2 at = press;  // where the finger is
+    auto frame = [&] {
         driver.RunFrames(1);
+        if (WidgetBase* piece = held.Get()) return piece;
+        driver.Pointer(engine::PointerPhase::Up, at);
+        driver.RunFrames(1);
+        throw CommandError{"the piece went away during the drag"};
+    };
+    driver.Pointer(engine::PointerPhase::Down, press);
+    WidgetBase* piece = frame();
+    for (int i = 0; i < MAX_LIFT_FRAMES && piece->moveChild && e.tweens().IsTweening(piece->moveChild); ++i)
+        piece = frame();
     // Measured rather than computed, so a piece of either mode rides where it really rides.
-    Vec2 offset = PieceDropOffset(piece);
-    if (held) {
-        const engine::Node* canvasNode = piece.CanvasNode();
-        const Vec2 reference = canvasNode ? canvasNode->TransformPoint(piece.ReferencePoint()) : piece.ReferencePoint();
-        offset = reference - press;
-    }
+    const engine::Node* canvasNode = piece->CanvasNode();
+    const Vec2 reference = canvasNode ? canvasNode->TransformPoint(piece->ReferencePoint()) : piece->ReferencePoint();
+    const Vec2 offset = reference - press;
     const Vec2 finger = to - offset;
     for (int i = 1; i <= steps; ++i) {
-        driver.Pointer(engine::PointerPhase::Move, Vec2::Lerp(press, finger, float(i) / float(steps)));
-        driver.RunFrames(1);
+        at = Vec2::Lerp(press, finger, float(i) / float(steps));
+        driver.Pointer(engine::PointerPhase::Move, at);
+        frame();
     }
     if (!release) return;
     driver.Pointer(engine::PointerPhase::Up, finger);
