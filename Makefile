@@ -4,7 +4,7 @@ TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench soak clean
+.PHONY: deps configure build play test bench soak fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,18 @@ bench: build
 soak: build
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 1
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 2 --test-config '{"game_model":2}'
+
+# Every reader's libFuzzer target for FUZZ_SECONDS each, several at once (fuzz/run), from a clang
+# build of its own that holds only what the targets need.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DTIMBERFIT_FUZZ=ON -DTIMBERFIT_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz -j $(JOBS)
+	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

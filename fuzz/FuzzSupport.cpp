@@ -1,0 +1,50 @@
+#include "FuzzSupport.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace fuzz {
+
+namespace {
+std::filesystem::path folder;
+
+void RemoveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+}  // namespace
+
+const std::filesystem::path& DataDir() {
+    if (folder.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "timberfit-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        folder = pattern;
+        std::atexit(RemoveFolder);
+    }
+    return folder;
+}
+
+void ClearDataDir() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
+void WriteRaw(const std::filesystem::path& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), std::streamsize(contents.size()));
+}
+
+void Require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "fuzz: broken promise: %s\n", what);
+    std::abort();
+}
+
+}  // namespace fuzz
