@@ -19,7 +19,12 @@ void RemoveFolder() {
 
 const std::filesystem::path& DataDir() {
     if (folder.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "timberfit-fuzz-XXXXXX").string();
+        // In memory where there is such a folder: the stores flush every write to disk, and a disk's
+        // flushes would be most of an input's time. TMPDIR, when set, decides.
+        std::error_code ec;
+        const bool memory = !std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec);
+        const auto parent = memory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "timberfit-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::abort();
