@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/Log.h"
+
 namespace fuzz {
 
 namespace {
@@ -53,3 +55,11 @@ void Require(bool condition, const char* what) {
 }
 
 }  // namespace fuzz
+
+// libFuzzer calls this once before the first input. The readers' log lines about damaged files
+// would be most of the output (and of the time); FUZZ_LOG=1 keeps them. Errors always show.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* keep = std::getenv("FUZZ_LOG");
+    engine::log::SetEnabled(keep && *keep == '1');
+    return 0;
+}
