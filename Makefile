@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # `make install PREFIX=... DESTDIR=...`
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build play test bench soak install package clean
+.PHONY: deps configure build play test bench soak install package fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -37,6 +37,18 @@ install: build
 
 package: build
 	cmake --build $(BUILD) --target package
+
+# Every reader's libFuzzer target for FUZZ_SECONDS each, several at once (fuzz/run), from a clang
+# build of its own that holds only what the targets need.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DTIMBERFIT_FUZZ=ON -DTIMBERFIT_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz -j $(JOBS)
+	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
