@@ -45,6 +45,19 @@ PixelQuad Turned(float cx, float cy, float half, float degrees) {
     return q;
 }
 
+// Whether pixel (x, y)'s centre lies inside a convex quad (either winding).
+bool CentreInside(const PixelQuad& q, int x, int y) {
+    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        const float cross = (q.x[j] - q.x[i]) * (py - q.y[i]) - (q.y[j] - q.y[i]) * (px - q.x[i]);
+        positive += cross > 0;
+        negative += cross < 0;
+    }
+    return positive == 4 || negative == 4;
+}
+
 Texture Checker(int size) {
     Bitmap b(size, size);
     for (int y = 0; y < size; ++y)
@@ -289,15 +302,9 @@ TEST(Rasterizer, CoveredColumnsAreLeftAloneAndTheRestDrawn) {
         Canvas canvas(64, 64, 0xFF000000u), whole(64, 64, 0xFF000000u);
         Rasterizer::DrawTextured(canvas.fb, clip, Rect(4, 6, 52, 46), texture, &resampled, &cover);
         Rasterizer::DrawTextured(whole.fb, clip, Rect(4, 6, 52, 46), texture, &resampled);
-        Canvas mask(64, 64, 0);
-        Rasterizer::DrawFlat(mask.fb, {0, 0, 64, 64}, [&] {
-            auto q = cover.core;
-            q.color = Color::White();
-            return q;
-        }());
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
-                bool covered = mask.At(x, y) != 0;
+                bool covered = CentreInside(cover.core, x, y);
                 for (const auto& band : cover.bands)
                     for (const auto& [a, b] : band.spans)
                         covered = covered || (y >= band.y0 && y < band.y1 && x >= a && x < b);
