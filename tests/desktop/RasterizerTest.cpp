@@ -406,3 +406,55 @@ TEST(Rasterizer, OneToOneCopiesPutEveryTexelInItsPlace) {
         }
     }
 }
+
+// Turned quads have smooth outlines: along an edge that runs off the pixel grid no pixel jumps
+// from background to full colour next to its neighbour, both at the quad's own edges and where the
+// picture's opaque shape ends inside it. Quads along the grid keep whole pixels.
+TEST(Rasterizer, TurnedQuadsHaveSmoothOutlinesAndGridQuadsWholePixels) {
+    Bitmap disc(32, 32);  // hard-edged: opaque inside, clear outside, nothing between
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            disc.At(x, y) = std::hypot(float(x) - 15.5f, float(y) - 15.5f) < 13.0f ? 0xFFFFFFFFu : 0u;
+    Texture discTexture = Texture::FromBitmap(disc);
+    discTexture.FindAlphaEdges();
+    const Texture white = Texture::FromBitmap(Bitmap(8, 8, 0xFFFFFFFFu));
+    auto mirrored = [](PixelQuad q) {
+        std::swap(q.x[0], q.x[1]), std::swap(q.y[0], q.y[1]), std::swap(q.x[2], q.x[3]), std::swap(q.y[2], q.y[3]);
+        return q;
+    };
+    struct Case {
+        const char* what;
+        PixelQuad quad;
+        const Texture* texture;  // none: flat
+        bool smooth;             // else every pixel is background or full
+    } cases[] = {
+        {"flat, turned", Turned(32, 32, 20, 45), nullptr, true},
+        {"opaque picture, turned", Turned(32.3f, 31.6f, 20, 135), &white, true},
+        {"hard-edged picture, turned and grown", Turned(32, 32, 28, 45), &discTexture, true},
+        {"mirrored along the grid", mirrored(Rect(10.4f, 12.7f, 50.2f, 47.5f)), &white, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas(64, 64);
+        if (c.texture)
+            Rasterizer::DrawTextured(canvas.fb, {0, 0, 64, 64}, c.quad, *c.texture, nullptr);
+        else
+            Rasterizer::DrawFlat(canvas.fb, {0, 0, 64, 64}, c.quad);
+        int largestStep = 0, partial = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int v = int(canvas.At(x, y) & 255);
+                partial += v != 0 && v != 255;
+                if (x > 0) largestStep = std::max(largestStep, std::abs(v - int(canvas.At(x - 1, y) & 255)));
+                if (y > 0) largestStep = std::max(largestStep, std::abs(v - int(canvas.At(x, y - 1) & 255)));
+            }
+        }
+        if (c.smooth) {
+            EXPECT_GT(partial, 0);
+            EXPECT_LT(largestStep, 200);
+        } else {
+            EXPECT_EQ(partial, 0);
+            EXPECT_EQ(largestStep, 255);
+        }
+    }
+}

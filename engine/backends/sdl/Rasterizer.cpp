@@ -210,6 +210,25 @@ inline uint32_t Scaled(uint32_t p, uint32_t coverage) {
     return (((p & 0x00FF00FFu) * coverage >> 8) & 0x00FF00FFu) | ((((p >> 8) & 0x00FF00FFu) * coverage) & 0xFF00FF00u);
 }
 
+// Two premultiplied pixels mixed, `w` of the second in 1/256.
+inline uint32_t Mixed(uint32_t p, uint32_t q, uint32_t w) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = ((p & 0x00FF00FFu) * v + (q & 0x00FF00FFu) * w) >> 8;
+    const uint32_t ag = ((p >> 8) & 0x00FF00FFu) * v + ((q >> 8) & 0x00FF00FFu) * w;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+// The texture between its four texels around a point in 16.16 texel coordinates.
+inline uint32_t Filtered(const Texture& texture, int32_t fu, int32_t fv) {
+    const int32_t u = fu - 32768, v = fv - 32768;  // from texel centres
+    const int x0 = std::clamp(u >> 16, 0, texture.width - 1), y0 = std::clamp(v >> 16, 0, texture.height - 1);
+    const int x1 = std::min(x0 + 1, texture.width - 1), y1 = std::min(y0 + 1, texture.height - 1);
+    const uint32_t wx = u < 0 ? 0 : uint32_t(u >> 8) & 255, wy = v < 0 ? 0 : uint32_t(v >> 8) & 255;
+    const uint32_t* top = texture.pixels.data() + size_t(y0) * size_t(texture.width);
+    const uint32_t* bottom = texture.pixels.data() + size_t(y1) * size_t(texture.width);
+    return Mixed(Mixed(top[x0], top[x1], wx), Mixed(bottom[x0], bottom[x1], wx), wy);
+}
+
 // Walks the rows of a turned quad: visit(row pointer, y, [xa, xb), [ia, ib), s0, ds, t0, dt) for
 // each row it touches, [xa, xb) the columns it covers at all and [ia, ib) within them those it
 // covers whole (s and t are linear in x: the value at pixel x = 0 and the slope).
@@ -303,6 +322,37 @@ void Texture::FindOpaqueRuns() {
         }
     }
     if (right > left) coreX0 = left, coreY0 = top, coreX1 = right, coreY1 = bottom;
+}
+
+void Texture::FindAlphaEdges() {
+    if (!alphaEdges.empty() || width <= 0 || height <= 0) return;
+    // A texel is on an edge when alpha changes by more than a quarter within one texel of it; the
+    // soft falloff of a shadow changes far less a texel and is sampled as before.
+    constexpr int SHARP = 64;
+    std::vector<uint8_t> low(size_t(width) * size_t(height)), high(low.size());
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            uint32_t lo = 255, hi = 0;
+            for (int k = std::max(0, x - 1); k <= std::min(width - 1, x + 1); ++k) {
+                lo = std::min(lo, row[k] >> 24);
+                hi = std::max(hi, row[k] >> 24);
+            }
+            low[size_t(y) * size_t(width) + size_t(x)] = uint8_t(lo);
+            high[size_t(y) * size_t(width) + size_t(x)] = uint8_t(hi);
+        }
+    }
+    alphaEdges.assign(low.size(), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int lo = 255, hi = 0;
+            for (int k = std::max(0, y - 1); k <= std::min(height - 1, y + 1); ++k) {
+                lo = std::min<int>(lo, low[size_t(k) * size_t(width) + size_t(x)]);
+                hi = std::max<int>(hi, high[size_t(k) * size_t(width) + size_t(x)]);
+            }
+            alphaEdges[size_t(y) * size_t(width) + size_t(x)] = hi - lo > SHARP;
+        }
+    }
 }
 
 Texture Texture::FromBitmap(const Bitmap& bitmap) {
@@ -886,6 +936,8 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     const float u0 = q.uvMin.x * w, du = (q.uvMax.x - q.uvMin.x) * w;
     const float v0 = q.uvMax.y * h, dv = (q.uvMin.y - q.uvMax.y) * h;
     const uint32_t* texels = texture.pixels.data();
+    const uint8_t* edgeTexels =
+        texture.alphaEdges.size() == texture.pixels.size() ? texture.alphaEdges.data() : nullptr;
     const int stride = texture.width;
     auto fixed = [](float value, int size) {
         return int32_t(std::clamp(std::floor(value * 65536.0f), 0.0f, float(size) * 65536.0f - 1.0f));
@@ -926,7 +978,14 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                 const int from = std::clamp(ia, x, end), to = std::clamp(ib, from, end);
                 edge(x, from, fetched);
                 int32_t fu = fu0 + (from - ia) * dfu, fv = fv0 + (from - ia) * dfv;
-                for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+                if (edgeTexels) {
+                    for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) {
+                        const int at = (fv >> 16) * stride + (fu >> 16);
+                        fetched[k] = edgeTexels[at] ? Filtered(texture, fu, fv) : texels[at];
+                    }
+                } else {
+                    for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+                }
                 edge(to, end, fetched + (to - x));
                 BlendTinted(row + x, fetched, end - x, tint);
             }
