@@ -325,7 +325,8 @@ void Texture::FindOpaqueRuns() {
 }
 
 void Texture::FindAlphaEdges() {
-    if (!alphaEdges.empty() || width <= 0 || height <= 0) return;
+    if (alphaEdgesFound || width <= 0 || height <= 0) return;
+    alphaEdgesFound = true;
     // A texel is on an edge when alpha changes by more than a quarter within one texel of it; the
     // soft falloff of a shadow changes far less a texel and is sampled as before.
     constexpr int SHARP = 64;
@@ -343,6 +344,7 @@ void Texture::FindAlphaEdges() {
         }
     }
     alphaEdges.assign(low.size(), 0);
+    bool any = false;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             int lo = 255, hi = 0;
@@ -350,9 +352,12 @@ void Texture::FindAlphaEdges() {
                 lo = std::min<int>(lo, low[size_t(k) * size_t(width) + size_t(x)]);
                 hi = std::max<int>(hi, high[size_t(k) * size_t(width) + size_t(x)]);
             }
-            alphaEdges[size_t(y) * size_t(width) + size_t(x)] = hi - lo > SHARP;
+            const bool edge = hi - lo > SHARP;
+            alphaEdges[size_t(y) * size_t(width) + size_t(x)] = edge;
+            any = any || edge;
         }
     }
+    if (!any) alphaEdges.clear();  // drawn texel by texel throughout
 }
 
 Texture Texture::FromBitmap(const Bitmap& bitmap) {

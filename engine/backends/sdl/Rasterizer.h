@@ -27,6 +27,7 @@ struct Texture {
     // until FindAlphaEdges. A turned quad filters its picture there, so its outline does not turn
     // into steps; elsewhere it takes the nearest texel.
     std::vector<uint8_t> alphaEdges;
+    bool alphaEdgesFound = false;  // looked for (alphaEdges stays empty when there are none)
 
     // Finds each row's opaque run and the opaque box (done by the constructors below).
     void FindOpaqueRuns();
