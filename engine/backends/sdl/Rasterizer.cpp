@@ -327,34 +327,24 @@ void Texture::FindOpaqueRuns() {
 void Texture::FindAlphaEdges() {
     if (alphaEdgesFound || width <= 0 || height <= 0) return;
     alphaEdgesFound = true;
-    // A texel is on an edge when alpha changes by more than a quarter within one texel of it; the
-    // soft falloff of a shadow changes far less a texel and is sampled as before.
-    constexpr int SHARP = 64;
-    std::vector<uint8_t> low(size_t(width) * size_t(height)), high(low.size());
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            uint32_t lo = 255, hi = 0;
-            for (int k = std::max(0, x - 1); k <= std::min(width - 1, x + 1); ++k) {
-                lo = std::min(lo, row[k] >> 24);
-                hi = std::max(hi, row[k] >> 24);
-            }
-            low[size_t(y) * size_t(width) + size_t(x)] = uint8_t(lo);
-            high[size_t(y) * size_t(width) + size_t(x)] = uint8_t(hi);
-        }
-    }
-    alphaEdges.assign(low.size(), 0);
+    // Both texels of a pair side by side or one above the other whose alpha differs by more than
+    // about three eighths: a painted outline. A softer falloff (a shadow's, a feathered edge) steps
+    // little enough texel by texel and keeps the plain loop.
+    constexpr uint32_t SHARP = 96;
+    alphaEdges.assign(pixels.size(), 0);
     bool any = false;
     for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
+        uint8_t* mark = alphaEdges.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            int lo = 255, hi = 0;
-            for (int k = std::max(0, y - 1); k <= std::min(height - 1, y + 1); ++k) {
-                lo = std::min<int>(lo, low[size_t(k) * size_t(width) + size_t(x)]);
-                hi = std::max<int>(hi, high[size_t(k) * size_t(width) + size_t(x)]);
-            }
-            const bool edge = hi - lo > SHARP;
-            alphaEdges[size_t(y) * size_t(width) + size_t(x)] = edge;
-            any = any || edge;
+            const uint32_t a = row[x] >> 24;
+            auto pair = [&](uint32_t b, uint8_t& other) {
+                if ((a > b ? a - b : b - a) <= SHARP) return;
+                mark[x] = other = 1;
+                any = true;
+            };
+            if (x + 1 < width) pair(row[x + 1] >> 24, mark[x + 1]);
+            if (y + 1 < height) pair(row[x + size_t(width)] >> 24, mark[x + size_t(width)]);
         }
     }
     if (!any) alphaEdges.clear();  // drawn texel by texel throughout
