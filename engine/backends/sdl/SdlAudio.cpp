@@ -169,10 +169,6 @@ void SdlAudio::RetireStream(int voice) {
     streams.erase(it);
 }
 
-size_t SdlAudio::FadingStreams() const {
-    std::lock_guard<std::mutex> lock(streamMutex);
-    return fading.size();
-}
 
 float SdlAudio::GainOf(const Voice& v) const {
     return std::clamp(v.volume * (v.ignoreListener ? 1.0f : masterVolume), 0.0f, 1.0f);

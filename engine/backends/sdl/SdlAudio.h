@@ -65,8 +65,6 @@ class SdlAudio : public IAudioDevice {
     static std::vector<uint8_t> EncodeWav(const AudioClip& clip);
     // Clips at least this long are streamed rather than converted.
     static constexpr float STREAM_SECONDS = 8.0f;
-    // Streams still dying away after their voice stopped or started another clip.
-    size_t FadingStreams() const;
 
   private:
     struct Voice {
