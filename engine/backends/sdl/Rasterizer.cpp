@@ -104,23 +104,22 @@ uint32_t Premultiply(uint32_t rgba) {
     return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
-// The columns of the quad's pixel span [x0, x1) where sLo <= s < sHi and tLo <= t < tHi, for s and
-// t linear in x (value at x = 0 and slope).
-bool Span(float s0, float ds, float t0, float dt, int& x0, int& x1, float sLo = 0.0f, float sHi = 1.0f,
-          float tLo = 0.0f, float tHi = 1.0f) {
+// The columns of the quad's pixel span [x0, x1) where 0 <= s < 1 and 0 <= t < 1, for s and t
+// linear in x (value at x = 0 and slope).
+bool Span(float s0, float ds, float t0, float dt, int& x0, int& x1) {
     float lo = -1e30f, hi = 1e30f;
-    auto limit = [&](float v0, float dv, float vLo, float vHi) {
+    auto limit = [&](float v0, float dv) {
         if (std::fabs(dv) < 1e-12f) {
-            if (v0 < vLo || v0 >= vHi) hi = lo - 1;
+            if (v0 < 0.0f || v0 >= 1.0f) hi = lo - 1;
             return;
         }
-        float a = (vLo - v0) / dv, b = (vHi - v0) / dv;
+        float a = (0.0f - v0) / dv, b = (1.0f - v0) / dv;
         if (a > b) std::swap(a, b);
         lo = std::max(lo, a);
         hi = std::min(hi, b);
     };
-    limit(s0, ds, sLo, sHi);
-    limit(t0, dt, tLo, tHi);
+    limit(s0, ds);
+    limit(t0, dt);
     if (hi <= lo) return false;
     // s0 and t0 are taken at pixel centres already: pixel x is covered when lo <= x < hi.
     x0 = std::max(x0, int(std::ceil(lo)));
