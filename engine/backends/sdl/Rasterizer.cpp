@@ -128,17 +128,16 @@ bool Span(float s0, float ds, float t0, float dt, int& x0, int& x1) {
 }
 
 // Both spans of a row at once: [x0, x1) where -hs <= s < 1 + hs and -ht <= t < 1 + ht, and
-// within it [i0, i1) where hs <= s < 1 - hs and ht <= t < 1 - ht (empty when none). rs and rt
-// are 1 / ds and 1 / dt, the same for every row.
-bool Spans(float s0, float ds, float rs, float t0, float dt, float rt, float hs, float ht, int& x0, int& x1, int& i0,
-           int& i1) {
+// within it [i0, i1) where hs <= s < 1 - hs and ht <= t < 1 - ht (empty when none).
+bool Spans(float s0, float ds, float t0, float dt, float hs, float ht, int& x0, int& x1, int& i0, int& i1) {
     float lo = -1e30f, hi = 1e30f, innerLo = -1e30f, innerHi = 1e30f;
-    auto limit = [&](float v0, float dv, float r, float h) {
+    auto limit = [&](float v0, float dv, float h) {
         if (std::fabs(dv) < 1e-12f) {
             if (v0 < -h || v0 >= 1.0f + h) hi = lo - 1;
             if (v0 < h || v0 >= 1.0f - h) innerHi = innerLo - 1;
             return;
         }
+        const float r = 1.0f / dv;
         float a = (-h - v0) * r, b = (1.0f + h - v0) * r, c = (h - v0) * r, d = (1.0f - h - v0) * r;
         if (a > b) std::swap(a, b);
         if (c > d) std::swap(c, d);
@@ -147,8 +146,8 @@ bool Spans(float s0, float ds, float rs, float t0, float dt, float rt, float hs,
         innerLo = std::max(innerLo, c);
         innerHi = std::min(innerHi, d);
     };
-    limit(s0, ds, rs, hs);
-    limit(t0, dt, rt, ht);
+    limit(s0, ds, hs);
+    limit(t0, dt, ht);
     if (hi <= lo) return false;
     // Pixel x is covered when lo <= x < hi; the bounds are first brought within the row's.
     auto ceiling = [&](float v) {
@@ -242,16 +241,51 @@ void Scan(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, const EdgeC
                std::min(clip.y1, box.y1 + 1)};
     }
     const float dsdx = e2y / det, dtdx = -e1y / det;
-    const float hs = edges.hs, ht = edges.ht;
-    const float rs = std::fabs(dsdx) < 1e-12f ? 0.0f : 1.0f / dsdx, rt = std::fabs(dtdx) < 1e-12f ? 0.0f : 1.0f / dtdx;
+    const float dx0 = 0.5f - q.x[0];  // at x = 0
+    if (!edges.smooth || std::fabs(dsdx) < 1e-12f || std::fabs(dtdx) < 1e-12f) {
+        for (int y = box.y0; y < box.y1; ++y) {
+            const float dy = float(y) + 0.5f - q.y[0];
+            const float s0 = (dx0 * e2y - dy * e2x) / det, t0 = (e1x * dy - e1y * dx0) / det;
+            int x0 = box.x0, x1 = box.x1, i0 = x0, i1 = x1;
+            if (edges.smooth) {
+                if (!Spans(s0, dsdx, t0, dtdx, edges.hs, edges.ht, x0, x1, i0, i1)) continue;
+            } else {
+                if (!Span(s0, dsdx, t0, dtdx, x0, x1)) continue;
+                i0 = x0, i1 = x1;
+            }
+            visit(fb.pixels + size_t(y) * size_t(fb.pitch), y, x0, x1, i0, i1, s0, dsdx, t0, dtdx);
+        }
+        return;
+    }
+    // Smoothed, as it nearly always is: s and t at a row's first pixel centre are linear in y, and so
+    // is each column where they cross one of the bounds; each row takes them from its own y.
+    const float sAt = ((0.5f - q.y[0]) * -e2x + dx0 * e2y) / det, sStep = -e2x / det;
+    const float tAt = (e1x * (0.5f - q.y[0]) - e1y * dx0) / det, tStep = e1x / det;
+    const float rs = 1.0f / dsdx, rt = 1.0f / dtdx, hs = edges.hs, ht = edges.ht;
+    // Where s = v along the row is x = (v - s0) × rs; with rs < 0 the larger value is the left bound.
+    const float sLo = rs > 0 ? -hs : 1.0f + hs, sHi = rs > 0 ? 1.0f + hs : -hs;
+    const float sInLo = rs > 0 ? hs : 1.0f - hs, sInHi = rs > 0 ? 1.0f - hs : hs;
+    const float tLo = rt > 0 ? -ht : 1.0f + ht, tHi = rt > 0 ? 1.0f + ht : -ht;
+    const float tInLo = rt > 0 ? ht : 1.0f - ht, tInHi = rt > 0 ? 1.0f - ht : ht;
+    const float left = float(box.x0) - 1.0f, right = float(box.x1) + 1.0f;
+    auto ceiling = [&](float v) {  // within the row first, so it fits an int
+        v = std::min(std::max(v, left), right);
+        const int i = int(v);
+        return i + (float(i) < v);
+    };
     for (int y = box.y0; y < box.y1; ++y) {
-        const float dy = float(y) + 0.5f - q.y[0];
-        const float dx0 = 0.5f - q.x[0];  // at x = 0
-        const float s0 = (dx0 * e2y - dy * e2x) / det, t0 = (e1x * dy - e1y * dx0) / det;
-        int x0 = box.x0, x1 = box.x1, i0 = x0, i1 = x1;
-        if (!Spans(s0, dsdx, rs, t0, dtdx, rt, hs, ht, x0, x1, i0, i1)) continue;
-        uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
-        visit(row, y, x0, x1, i0, i1, s0, dsdx, t0, dtdx);
+        const float s0 = sAt + float(y) * sStep, t0 = tAt + float(y) * tStep;
+        const int x0 = std::max(box.x0, ceiling(std::max((sLo - s0) * rs, (tLo - t0) * rt)));
+        const int x1 = std::min(box.x1, ceiling(std::min((sHi - s0) * rs, (tHi - t0) * rt)));
+        if (x1 <= x0) continue;
+        const float innerLo = std::max((sInLo - s0) * rs, (tInLo - t0) * rt);
+        const float innerHi = std::min((sInHi - s0) * rs, (tInHi - t0) * rt);
+        int i0 = x1, i1 = x1;
+        if (innerHi > innerLo) {
+            i0 = std::clamp(ceiling(innerLo), x0, x1);
+            i1 = std::clamp(ceiling(innerHi), i0, x1);
+        }
+        visit(fb.pixels + size_t(y) * size_t(fb.pitch), y, x0, x1, i0, i1, s0, dsdx, t0, dtdx);
     }
 }
 
