@@ -340,6 +340,7 @@ void LevelController::Hint() {
     }
     if (!isGuideState) UserData::ReduceMoney(GameDefine::HINT_EXPEND);
     allHintWidget.emplace_back(piece);
+    piece->MarkHinted();
     Wood* target = WoodAt(piece->woodRowIndex, piece->woodColumnIndex);
     if (isGuideState && target) {
         piece->ReleaseGuideLock();
