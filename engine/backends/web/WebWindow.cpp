@@ -151,8 +151,9 @@ bool WebWindow::HandleTouch(int type, const void* raw) {
     if (onUserGesture && type == EMSCRIPTEN_EVENT_TOUCHEND) onUserGesture();
     if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         // The browser took the gesture (a system swipe, an alert): as the desktop's focus loss.
+        // A cancel cannot be cancelled itself.
         ReleasePointer();
-        return true;
+        return false;
     }
     if (mouseDown) return true;
     Input& input = engine.input();
