@@ -23,10 +23,14 @@ GameSession::GameSession(engine::Platform platform, const LaunchOptions& options
     gameConfig.showFps = options.showFps;
     gameConfig.backgroundLoading = backgroundLoading;
     game::RegisterGame(*engine, gameConfig);
+    // With one thread the makers of what the home screen does not show wait until its first
+    // frames are out.
+    engine->resources().HoldMaking(true);
     game::StartGame();
     Frame();  // the scene change is applied at the end of this frame
     Frame();  // and the first frame of the home screen has run
     game::FirstFrameShown();
+    engine->resources().HoldMaking(false);
 }
 
 GameSession::~GameSession() {
@@ -65,6 +69,10 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 std::filesystem::path FindAssetsDir() {
     const std::filesystem::path installed = TIMBERFIT_INSTALLED_DATA_DIR;
     std::error_code ec;
+#if defined(__EMSCRIPTEN__)
+    // The page has them built in; wasm tests under node read the source tree's.
+    if (std::filesystem::is_directory("/assets/Levels", ec)) return "/assets";
+#endif
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return installed / "assets";
     const auto bin = exe.parent_path();

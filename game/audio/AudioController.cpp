@@ -3,6 +3,7 @@
 #include "audio/AudioFade.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Parallel.h"
 #include "engine/Node.h"
 #include "storage/GameOptions.h"
 
@@ -122,13 +123,35 @@ void AudioController::MuteSound(bool muted) {
 void AudioController::PlayBackgroundMusic(const std::string& path, float soundVale, bool isFadeIn) {
     MuteBackgroundMusic(!GameOptions::Instance().IsBgMusicOn());
     if (StillBeingMade(path)) {
+        if constexpr (!engine::THREADS) {
+            // One thread: waiting would hold the first frames back by the whole synthesis, which
+            // the engine makes after a frame's drawing instead; the tune starts at the end of the
+            // frame it is made in.
+            waitingMusic = path;
+            WaitForMusic(path, soundVale, isFadeIn);
+            return;
+        }
         // The frame is drawn first; the tune starts once it is, waiting for the synthesis then.
         engine::Engine::Get().scheduler().RunAtEndOfFrame(this, [this, path, soundVale, isFadeIn] {
             PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
         });
         return;
     }
+    waitingMusic.clear();
     PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
+}
+
+void AudioController::WaitForMusic(const std::string& path, float soundVale, bool isFadeIn) {
+    // Asked again at each frame's end (a task added at the end of a frame runs at the next one's).
+    engine::Engine::Get().scheduler().RunAtEndOfFrame(this, [this, path, soundVale, isFadeIn] {
+        if (waitingMusic != path) return;  // another tune was asked for meanwhile
+        if (StillBeingMade(path)) {
+            WaitForMusic(path, soundVale, isFadeIn);
+            return;
+        }
+        waitingMusic.clear();
+        PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
+    });
 }
 
 bool AudioController::StillBeingMade(const std::string& path) {
