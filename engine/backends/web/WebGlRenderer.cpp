@@ -282,7 +282,7 @@ int WebGlRenderer::OnContextLost(int, const void*, void* self) {
     log::Warning("webgl context lost");
     renderer->contextLost = true;
     // The names died with the context.
-    renderer->textures.clear();
+    renderer->ForgetTextures();
     renderer->program = renderer->vertexArray = renderer->vertexBuffer = renderer->indexBuffer = renderer->blank = 0;
     return EM_TRUE;  // asks the browser to give it back
 }
@@ -291,61 +291,40 @@ int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
     auto* renderer = static_cast<WebGlRenderer*>(self);
     emscripten_webgl_make_context_current(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(renderer->context));
     renderer->contextLost = !renderer->MakeObjects();
-    renderer->dirty = true;
+    renderer->Invalidate();
     log::Info(renderer->contextLost ? "webgl context not restored" : "webgl context restored");
     return EM_TRUE;
 }
 
-const sdl::Viewport& WebGlRenderer::RefreshViewport() {
-    int pw = 0, ph = 0;
-    emscripten_get_canvas_element_size(selector.c_str(), &pw, &ph);
+void WebGlRenderer::OutputSize(int& w, int& h) const {
+    emscripten_get_canvas_element_size(selector.c_str(), &w, &h);
+}
+
+void WebGlRenderer::PointSize(int& w, int& h) const {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(selector.c_str(), &cssWidth, &cssHeight);
-    viewport.pixelWidth = std::max(1, pw);
-    viewport.pixelHeight = std::max(1, ph);
-    viewport.pointsToPixels = cssWidth > 0 ? float(double(viewport.pixelWidth) / cssWidth) : 1.0f;
-    return viewport;
+    w = int(std::lround(cssWidth));
+    h = int(std::lround(cssHeight));
 }
 
-void WebGlRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
-    RefreshViewport();
+void WebGlRenderer::ForgetTextures() {
+    if (!contextLost) {
+        for (auto& [bitmap, entry] : textures) glDeleteTextures(1, &entry.texture);
+    }
+    textures.clear();
+    Invalidate();
+}
+
+size_t WebGlRenderer::TextureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [bitmap, entry] : textures) bytes += size_t(entry.width) * size_t(entry.height) * 4;
+    return bytes;
+}
+
+void WebGlRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) {
     if (contextLost) return;
-    const bool showsScene = !quads.empty();
-    frame.assign(quads.begin(), quads.end());
-    if (overlay) overlay(frame);
-    if (viewport.pixelWidth != lastPixelWidth || viewport.pixelHeight != lastPixelHeight ||
-        !(clear == lastClear))
-        dirty = true;
-    if (!dirty && SameAsLastFrame(frame)) return;
     DrawFrame(frame, clear);
-    lastDrawCalls = drawCalls;
-    dirty = false;
-    lastClear = clear;
-    lastPixelWidth = viewport.pixelWidth;
-    lastPixelHeight = viewport.pixelHeight;
-    lastKeys.clear();
-    for (const DrawQuad& q : frame) lastKeys.push_back({q.bitmap ? q.bitmap->version : 0, q});
-    lastFrame.swap(frame);
-    ++framesDrawn;
-    EvictUnused();
-    if (showsScene && !sceneShown) {
-        sceneShown = true;
-        if (onFirstFrame) onFirstFrame();
-    }
-}
-
-bool WebGlRenderer::SameAsLastFrame(const std::vector<DrawQuad>& quads) const {
-    if (quads.size() != lastKeys.size()) return false;
-    for (size_t i = 0; i < quads.size(); ++i) {
-        const DrawQuad& q = quads[i];
-        const QuadKey& k = lastKeys[i];
-        if (q.bitmap != k.quad.bitmap || (q.bitmap ? q.bitmap->version : 0) != k.version) return false;
-        for (int c = 0; c < 4; ++c) {
-            if (!(q.corners[c] == k.quad.corners[c])) return false;
-        }
-        if (!(q.uvMin == k.quad.uvMin) || !(q.uvMax == k.quad.uvMax) || !(q.color == k.quad.color)) return false;
-    }
-    return true;
+    EvictUnused();  // the browser shows the frame when this task ends
 }
 
 void WebGlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
@@ -478,9 +457,9 @@ WebGlRenderer::CachedTexture* WebGlRenderer::TextureFor(const Bitmap& bitmap) {
     bool stale = created || entry.version != bitmap.version || entry.width != bitmap.width ||
                  entry.height != bitmap.height;
     // A bitmap that comes back after a pause may be a new one at a freed one's address.
-    if (!stale && entry.lastUsed < framesDrawn) stale = HashPixels(bitmap) != entry.hash;
+    if (!stale && entry.lastUsed < DrawnCount()) stale = HashPixels(bitmap) != entry.hash;
     if (stale) Upload(entry, bitmap);
-    entry.lastUsed = framesDrawn + 1;
+    entry.lastUsed = DrawnCount() + 1;
     return entry.texture ? &entry : nullptr;
 }
 
@@ -516,9 +495,9 @@ void WebGlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
 }
 
 void WebGlRenderer::EvictUnused() {
-    if (framesDrawn % 60 != 0) return;
+    if (DrawnCount() % 60 != 0) return;
     for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < framesDrawn) {
+        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) {
             glDeleteTextures(1, &it->second.texture);
             it = textures.erase(it);
         } else {
@@ -528,10 +507,10 @@ void WebGlRenderer::EvictUnused() {
 }
 
 bool WebGlRenderer::ReadPixels(std::vector<uint8_t>& rgb, int& width, int& height) {
-    if (contextLost || framesDrawn == 0) return false;
+    if (contextLost || DrawnCount() == 0) return false;
     RefreshViewport();
     // The drawing buffer is not kept once shown: drawn again, then read before this task ends.
-    DrawFrame(lastFrame, lastClear);
+    DrawFrame(LastFrame(), LastClear());
     width = viewport.pixelWidth;
     height = viewport.pixelHeight;
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
