@@ -10,13 +10,23 @@
 // The page's side: Module.timberfitAudio holds the context, the buffers (by index) and the
 // players (voices and one-shots by id), each a gain node to the speakers and at most one source.
 // A paused player keeps where it was; a source cannot pause, so it is stopped and started again
-// there.
+// there. Tests read Module.timberfitAudio.state() and .audible().
 
 // clang-format off
 EM_JS(int, timberfit_audio_init, (), {
     if (Module.timberfitAudio) return Module.timberfitAudio.ctx ? 1 : 0;
     var A = Module.timberfitAudio = { ctx: null, buffers: [], players: {}, unlocked: false };
     A.state = function() { return A.ctx ? A.ctx.state : 'none'; };
+    // For the page's tests: how many sources can be heard now (a running context, a gain above 0).
+    A.audible = function() {
+        if (!A.ctx || A.ctx.state !== 'running') return 0;
+        var count = 0;
+        for (var id in A.players) {
+            var p = A.players[id];
+            if (p.source && p.gain.gain.value > 0) ++count;
+        }
+        return count;
+    };
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     try {
