@@ -15,7 +15,7 @@
 // clang-format off
 EM_JS(int, timberfit_audio_init, (), {
     if (Module.timberfitAudio) return Module.timberfitAudio.ctx ? 1 : 0;
-    var A = Module.timberfitAudio = { ctx: null, buffers: [], players: {}, unlocked: false };
+    var A = Module.timberfitAudio = { ctx: null, buffers: [], players: {}, unlocked: false, hidden: false };
     A.state = function() { return A.ctx ? A.ctx.state : 'none'; };
     // For the page's tests: how many sources can be heard now (a running context, a gain above 0).
     A.audible = function() {
@@ -34,27 +34,6 @@ EM_JS(int, timberfit_audio_init, (), {
     } catch (e) {
         return 0;
     }
-    var resume = function() {
-        if (A.ctx.state !== 'running' && A.ctx.state !== 'closed') A.ctx.resume().catch(function() {});
-    };
-    var unlock = function() {
-        A.unlocked = true;
-        if (!document.hidden) resume();
-    };
-    ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown', 'click', 'keydown'].forEach(function(type) {
-        window.addEventListener(type, unlock, { capture: true, passive: true });
-    });
-    var hide = function() {
-        if (A.ctx.state === 'running') A.ctx.suspend().catch(function() {});
-    };
-    document.addEventListener('visibilitychange', function() {
-        if (document.hidden) hide();
-        else if (A.unlocked) resume();
-    });
-    window.addEventListener('pagehide', hide);
-    window.addEventListener('pageshow', function() {
-        if (!document.hidden && A.unlocked) resume();
-    });
     A.startSource = function(p) {
         var s = A.ctx.createBufferSource();
         s.buffer = p.buffer;
@@ -78,6 +57,26 @@ EM_JS(int, timberfit_audio_init, (), {
         s.disconnect();
     };
     return 1;
+});
+
+// Inside a touch, click or key handler: the only place a browser lets the context start.
+EM_JS(void, timberfit_audio_unlock, (), {
+    var A = Module.timberfitAudio;
+    if (!A || !A.ctx) return;
+    A.unlocked = true;
+    if (!A.hidden && A.ctx.state !== 'running' && A.ctx.state !== 'closed') A.ctx.resume().catch(function() {});
+});
+
+EM_JS(void, timberfit_audio_hidden, (int hidden), {
+    var A = Module.timberfitAudio;
+    if (!A || !A.ctx) return;
+    A.hidden = !!hidden;
+    if (A.ctx.state === 'closed') return;
+    if (hidden) {
+        if (A.ctx.state === 'running') A.ctx.suspend().catch(function() {});
+    } else if (A.unlocked && A.ctx.state !== 'running') {
+        A.ctx.resume().catch(function() {});
+    }
 });
 
 EM_JS(int, timberfit_audio_state, (), {
@@ -186,6 +185,14 @@ WebAudio::WebAudio() {
 WebAudio::~WebAudio() {
     for (const auto& [id, v] : voices) timberfit_audio_stop(id, 1);
     for (const OneShot& s : oneShots) timberfit_audio_stop(s.player, 1);
+}
+
+void WebAudio::Unlock() {
+    timberfit_audio_unlock();
+}
+
+void WebAudio::SetHidden(bool hidden) {
+    timberfit_audio_hidden(hidden ? 1 : 0);
 }
 
 std::string WebAudio::ContextState() {

@@ -10,23 +10,27 @@
 
 // The browser's audio device on the Web Audio API: each clip becomes one AudioBuffer the first
 // time it plays; a voice or a one-shot is a buffer source through its own gain node, a looping
-// voice a looping source (no seam). The context is made at start and stays suspended until the
-// first touch, click or key of the page resumes it, as browsers require; a hidden page suspends
-// it and a visible one resumes it. While it is not running, one-shots and unlooped clips are
-// dropped, not saved up for later; looped ones (the music) begin when it runs. The volume rules
-// are the desktop device's: a voice at its volume times the listener's, unless it ignores it.
+// voice a looping source (no seam). The context is made at start; where the browser holds it
+// suspended it starts when the page's first touch, click or key calls Unlock. SetHidden silences
+// it while the page is hidden. While it is not running, one-shots and unlooped clips are dropped,
+// not saved up for later; looped ones (the music) begin when it runs. The volume rules are the
+// desktop device's: a voice at its volume times the listener's, unless it ignores it.
 namespace engine::web {
 
 class WebAudio : public IAudioDevice {
   public:
-    // Sets up the context and the page's unlock and visibility listeners; a browser without Web
-    // Audio gives a device that plays nothing.
+    // Makes the context; a browser without Web Audio gives a device that plays nothing.
     WebAudio();
     ~WebAudio() override;
     WebAudio(const WebAudio&) = delete;
     WebAudio& operator=(const WebAudio&) = delete;
 
     bool IsAvailable() const { return available; }
+    // Starts the context: to be called in every touch, click and key handler of the page, the only
+    // places a browser lets it start.
+    void Unlock();
+    // The page's visibility: silent while hidden, sounding again once shown (if unlocked by then).
+    void SetHidden(bool hidden);
     // The context's state: "running", "suspended", "closed", or "none" without Web Audio.
     static std::string ContextState();
     // Clips handed to the browser so far (one buffer each).
