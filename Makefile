@@ -4,7 +4,10 @@ TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench soak clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+
+.PHONY: deps configure build play test bench soak clean web serve-web
 
 deps:
 	@scripts/install-deps
@@ -28,5 +31,16 @@ soak: build
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 1
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 2 --test-config '{"game_model":2}'
 
+# The browser build: the page (index.html, the script, the wasm) in $(WEB_BUILD)/. emcc -O1 and up
+# need acorn, which Debian installs for node under /usr/share/nodejs.
+web: deps
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CROSSCOMPILING_EMULATOR="node;--no-experimental-fetch" >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "Timberfit at http://127.0.0.1:$(WEB_PORT)/"
+	@cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

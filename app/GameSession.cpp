@@ -44,6 +44,9 @@ void GameSession::Quit() {
 }
 
 std::filesystem::path FindAssetsDir() {
+#if defined(__EMSCRIPTEN__)
+    return "/assets";  // built into the page
+#endif
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
