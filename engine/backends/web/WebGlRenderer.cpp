@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/backends/web/Page.h"
 
 namespace engine::web {
 
@@ -167,7 +168,7 @@ bool Upright(const float* x, const float* y, int& x0, int& y0, int& x1, int& y1)
 
 }  // namespace
 
-std::unique_ptr<WebGlRenderer> WebGlRenderer::Create(const std::string& canvasSelector) {
+std::unique_ptr<WebGlRenderer> WebGlRenderer::Create(const char* canvasSelector) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;  // the page never shows through
@@ -179,9 +180,9 @@ std::unique_ptr<WebGlRenderer> WebGlRenderer::Create(const std::string& canvasSe
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
-        emscripten_webgl_create_context(canvasSelector.c_str(), &attributes);
+        emscripten_webgl_create_context(canvasSelector, &attributes);
     if (context <= 0) {
-        log::Warning("no WebGL2 context on " + canvasSelector);
+        log::Warning(std::string("no WebGL2 context on ") + canvasSelector);
         return nullptr;
     }
     std::unique_ptr<WebGlRenderer> renderer(new WebGlRenderer(canvasSelector, intptr_t(context)));
@@ -296,15 +297,15 @@ int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
     return EM_TRUE;
 }
 
+// The page fits the canvas; drawing follows the size it last fitted, as pointer events do.
 void WebGlRenderer::OutputSize(int& w, int& h) const {
-    emscripten_get_canvas_element_size(selector.c_str(), &w, &h);
+    w = CurrentPageSize().pixelWidth;
+    h = CurrentPageSize().pixelHeight;
 }
 
 void WebGlRenderer::PointSize(int& w, int& h) const {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(selector.c_str(), &cssWidth, &cssHeight);
-    w = int(std::lround(cssWidth));
-    h = int(std::lround(cssHeight));
+    w = CurrentPageSize().cssWidth;
+    h = CurrentPageSize().cssHeight;
 }
 
 void WebGlRenderer::ForgetTextures() {

@@ -19,7 +19,7 @@ namespace engine::web {
 class WebGlRenderer : public render::FrameRenderer {
   public:
     // Null when the canvas (a CSS selector, "#canvas") cannot give a WebGL2 context.
-    static std::unique_ptr<WebGlRenderer> Create(const std::string& canvasSelector);
+    static std::unique_ptr<WebGlRenderer> Create(const char* canvasSelector);
     ~WebGlRenderer() override;
     WebGlRenderer(const WebGlRenderer&) = delete;
     WebGlRenderer& operator=(const WebGlRenderer&) = delete;
