@@ -6,6 +6,7 @@
 
 #include "Game.h"
 #include "engine/Log.h"
+#include "engine/Parallel.h"
 
 namespace app {
 
@@ -27,6 +28,7 @@ GameSession::GameSession(engine::Platform platform, const LaunchOptions& options
     Frame();  // the scene change is applied at the end of this frame
     Frame();  // and the first frame of the home screen has run
     game::FirstFrameShown();
+    started = true;
 }
 
 GameSession::~GameSession() {
@@ -35,7 +37,12 @@ GameSession::~GameSession() {
     game::ResetStatics();
 }
 
-void GameSession::Frame(float seconds) { engine->Frame(seconds); }
+void GameSession::Frame(float seconds) {
+    engine->Frame(seconds);
+    // With one thread, what the home screen does not show is made between frames, one maker a
+    // frame, once the first frames are out.
+    if (!engine::THREADS && started) engine->resources().MakeNext();
+}
 
 void GameSession::Quit() {
     if (quit) return;

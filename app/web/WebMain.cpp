@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -45,6 +46,11 @@ EM_JS(char*, timberfit_query, (), {
     const out = _malloc(size);
     stringToUTF8(text, out, size);
     return out;
+});
+
+// For the start-up figure: when the first frame with something in it went to the canvas.
+EM_JS(void, timberfit_first_frame, (), {
+    if (window.timberfit && window.timberfit.marks) window.timberfit.marks.firstFrame = performance.now();
 });
 
 EM_JS(void, timberfit_page_ready, (), {
@@ -101,6 +107,9 @@ struct Page {
     std::unique_ptr<engine::web::WebWindow> window;
     std::unique_ptr<AutomationDriver> driver;
     bool manualFrames = false;  // frames run only inside commands, as the desktop's automation
+    int stillFrames = 0;        // frames in a row that drew nothing new
+    long lastDrawn = 0;
+    float skipped = 0;          // real time of the animation frames not played yet
     std::string answer;
 };
 
@@ -182,11 +191,20 @@ void Start() {
     RegisterPageAutomation(p);
     p.window->Run([&p](float seconds) {
         if (p.manualFrames) return;
+        // As the desktop's loop: the game's frame rate, halved after a second with nothing new on
+        // screen, so a still screen costs next to nothing. Animation frames in between only add
+        // their time to the next game frame (a quarter of a period early counts as on time).
+        const int target = p.session->Engine().TargetFrameRate();
+        const int fps = std::clamp(target > 0 ? target : 60, 1, 240);
+        const float period = float(p.stillFrames > fps ? 2 : 1) / float(fps);
+        p.skipped += seconds;
+        if (p.skipped < period * 0.75f) return;
         p.window->BeforeFrame();
-        p.session->Frame(seconds);
-        // The pictures and sounds the first frames did not need are made between frames, one
-        // batch a frame, on this one thread.
-        p.session->Engine().resources().MakeNext();
+        p.session->Frame(std::min(p.skipped, engine::web::WebWindow::MAXIMUM_FRAME_SECONDS));
+        p.skipped = 0;
+        const long drawn = p.renderer->FramesDrawn();
+        p.stillFrames = drawn == p.lastDrawn ? p.stillFrames + 1 : 0;
+        p.lastDrawn = drawn;
     });
     timberfit_page_ready();
 }
@@ -226,6 +244,7 @@ int main() {
         std::cerr << "timberfit: the canvas gives no context to draw with\n";
         return 1;
     }
+    p.renderer->onFirstFrame = [] { timberfit_first_frame(); };
     p.sound = engine::web::CreateAudio();
     p.audio = std::make_unique<AudioRecorder>(*p.sound.device);
     p.audio->recording = true;

@@ -15,9 +15,6 @@ namespace {
 
 WebWindow* instance = nullptr;
 
-// As the desktop's loop: a frame never claims more than this, however long the tab slept.
-constexpr float MAXIMUM_FRAME_SECONDS = 0.25f;
-
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
     return static_cast<WebWindow*>(user)->HandleTouch(type, event);
 }

@@ -18,6 +18,9 @@ namespace engine::web {
 
 class WebWindow {
   public:
+    // As the desktop's loop: a frame never claims more than this, however long the tab slept.
+    static constexpr float MAXIMUM_FRAME_SECONDS = 0.25f;
+
     WebWindow(Engine& engine, render::FrameRenderer& renderer);
     ~WebWindow();
     WebWindow(const WebWindow&) = delete;
