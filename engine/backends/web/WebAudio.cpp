@@ -197,16 +197,23 @@ void WebAudio::SetHidden(bool hidden) {
 
 std::string WebAudio::ContextState() {
     switch (timberfit_audio_state()) {
-        case 1: return "suspended";
-        case 2: return "running";
-        case 3: return "closed";
-        default: return "none";
+        case 1:
+            return "suspended";
+        case 2:
+            return "running";
+        case 3:
+            return "closed";
+        default:
+            return "none";
     }
 }
 
 int WebAudio::CreateVoice() {
     if (!available) return -1;
-    const int id = nextVoice++;
+    // The lowest free id, so ids stay below the one-shots' however many sources come and go.
+    int id = 1;
+    while (voices.count(id)) ++id;
+    if (id >= FIRST_ONE_SHOT) return -1;
     voices[id] = Voice{};
     return id;
 }
@@ -224,7 +231,8 @@ float WebAudio::GainOf(const Voice& v) const {
 
 int WebAudio::BufferFor(const AudioClip& clip) {
     // What the browser's buffers accept; anything else stays silent.
-    if (clip.channels < 1 || clip.channels > 8 || clip.sampleRate < 3000 || clip.sampleRate > 384000) return -1;
+    if (clip.channels < 1 || clip.channels > 8 || clip.sampleRate < 3000 || clip.sampleRate > 384000)
+        return -1;
     const size_t frames = clip.samples.size() / size_t(clip.channels);
     if (frames == 0 || frames > (size_t(1) << 27)) return -1;
     uint64_t fingerprint = 0;
@@ -232,7 +240,8 @@ int WebAudio::BufferFor(const AudioClip& clip) {
         fingerprint = fingerprint * 31 + uint16_t(clip.samples[i]);
     const ClipKey key{clip.samples.data(), clip.samples.size(), clip.sampleRate, clip.channels, fingerprint};
     if (auto it = clips.find(key); it != clips.end()) return it->second;
-    const int buffer = timberfit_audio_buffer(clip.samples.data(), int(frames), clip.channels, clip.sampleRate);
+    const int buffer =
+        timberfit_audio_buffer(clip.samples.data(), int(frames), clip.channels, clip.sampleRate);
     if (buffer < 0) {
         log::Warning("cannot hand clip " + clip.name + " to Web Audio");
         return -1;
@@ -312,10 +321,11 @@ void WebAudio::StartOneShot(const AudioClip& clip, float volume, int owner, bool
         timberfit_audio_stop(oneShots.front().player, 1);
         oneShots.pop_front();
     }
-    const int player = nextOneShot++;
-    if (nextOneShot == INT32_MAX) nextOneShot = 1 << 24;
+    const int player = nextOneShot;
+    nextOneShot = nextOneShot == INT32_MAX ? FIRST_ONE_SHOT : nextOneShot + 1;
     const float level = std::clamp(volume, 0.0f, 1.0f);
-    if (!timberfit_audio_play(player, buffer, 0, std::clamp(level * masterVolume, 0.0f, 1.0f), paused ? 1 : 0)) {
+    if (!timberfit_audio_play(player, buffer, 0, std::clamp(level * masterVolume, 0.0f, 1.0f),
+                              paused ? 1 : 0)) {
         timberfit_audio_stop(player, 1);
         return;
     }
@@ -336,7 +346,8 @@ void WebAudio::PruneOneShots() {
 void WebAudio::SetMasterVolume(float volume) {
     masterVolume = std::clamp(volume, 0.0f, 1.0f);
     for (const auto& [id, v] : voices) timberfit_audio_gain(id, GainOf(v));
-    for (const OneShot& s : oneShots) timberfit_audio_gain(s.player, std::clamp(s.level * masterVolume, 0.0f, 1.0f));
+    for (const OneShot& s : oneShots)
+        timberfit_audio_gain(s.player, std::clamp(s.level * masterVolume, 0.0f, 1.0f));
 }
 
 void WebAudio::SetIgnoreListenerVolume(int voice, bool ignore) {

@@ -80,8 +80,8 @@ class WebAudio : public IAudioDevice {
 
     bool available = false;
     float masterVolume = 1.0f;
-    int nextVoice = 1;
-    int nextOneShot = 1 << 24;  // players above every voice id
+    static constexpr int FIRST_ONE_SHOT = 1 << 24;  // players above every voice id
+    int nextOneShot = FIRST_ONE_SHOT;
     std::map<int, Voice> voices;
     std::deque<OneShot> oneShots;  // oldest first
     std::map<ClipKey, int> clips;

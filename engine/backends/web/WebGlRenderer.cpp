@@ -284,7 +284,8 @@ int WebGlRenderer::OnContextLost(int, const void*, void* self) {
     renderer->contextLost = true;
     // The names died with the context.
     renderer->ForgetTextures();
-    renderer->program = renderer->vertexArray = renderer->vertexBuffer = renderer->indexBuffer = renderer->blank = 0;
+    renderer->program = renderer->vertexArray = renderer->vertexBuffer = renderer->indexBuffer =
+        renderer->blank = 0;
     return EM_TRUE;  // asks the browser to give it back
 }
 
@@ -346,11 +347,6 @@ void WebGlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
     glClear(GL_COLOR_BUFFER_BIT);
 
     // Gathered first, so the vertices go up in one upload; each batch is one texture's run.
-    struct Batch {
-        GLuint texture;
-        size_t first, count;  // vertices
-    };
-    thread_local std::vector<Batch> batches;
     batches.clear();
     vertices.clear();
     GLuint current = blank;
@@ -366,7 +362,8 @@ void WebGlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
         if (vertices.size() == before) continue;
         // A flat quad ignores the texture, so it joins whatever batch is open, and a batch of flat
         // quads alone takes the next picture's.
-        if (texture && !batches.empty() && batches.back().texture == blank) batches.back().texture = current = texture->texture;
+        if (texture && !batches.empty() && batches.back().texture == blank)
+            batches.back().texture = current = texture->texture;
         const bool breaks = batches.empty() || (texture && texture->texture != current) ||
                             batches.back().count >= QUADS_PER_DRAW * 4;
         if (breaks) {
@@ -431,7 +428,8 @@ void WebGlRenderer::AddQuad(const DrawQuad& q, const CachedTexture* texture) {
         y[0] = y[1] = float(py1);
         if (texture) {
             const int srcX = int(std::lround(q.uvMin.x * w)), srcY = int(std::lround(q.uvMin.y * h));
-            const int srcW = int(std::lround(q.uvMax.x * w)) - srcX, srcH = int(std::lround(q.uvMax.y * h)) - srcY;
+            const int srcW = int(std::lround(q.uvMax.x * w)) - srcX,
+                      srcH = int(std::lround(q.uvMax.y * h)) - srcY;
             if (srcW > 0 && srcH > 0) {
                 u[0] = u[3] = float(srcX);
                 u[1] = u[2] = float(srcX + srcW);
@@ -534,7 +532,8 @@ bool WebGlRenderer::SaveScreenshot(const std::string& path) {
     }
     errno = 0;
     if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
-        log::Error("screenshot: cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : ""));
+        log::Error("screenshot: cannot write " + path +
+                   (errno ? std::string(": ") + std::strerror(errno) : ""));
         return false;
     }
     return true;

@@ -77,6 +77,11 @@ class WebGlRenderer : public render::FrameRenderer {
     size_t vertexCapacity = 0;
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::vector<Vertex> vertices;
+    struct Batch {
+        unsigned texture;
+        size_t first, count;  // vertices
+    };
+    std::vector<Batch> batches;
     int drawCalls = 0;
 };
 
