@@ -34,6 +34,8 @@ EM_JS(int, timberfit_audio_init, (), {
     } catch (e) {
         return 0;
     }
+    // Silent until the first gesture in every browser, also one that would let it start at once.
+    if (A.ctx.state === 'running') A.ctx.suspend().catch(function() {});
     A.startSource = function(p) {
         var s = A.ctx.createBufferSource();
         s.buffer = p.buffer;

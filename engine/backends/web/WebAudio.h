@@ -10,9 +10,9 @@
 
 // The browser's audio device on the Web Audio API: each clip becomes one AudioBuffer the first
 // time it plays; a voice or a one-shot is a buffer source through its own gain node, a looping
-// voice a looping source (no seam). The context is made at start; where the browser holds it
-// suspended it starts when the page's first touch, click or key calls Unlock. SetHidden silences
-// it while the page is hidden. While it is not running, one-shots and unlooped clips are dropped,
+// voice a looping source (no seam). The context is made at start and held suspended until the
+// page's first touch, click or key calls Unlock (in every browser, also one that would let it
+// run at once). SetHidden silences it while the page is hidden. While it is not running, one-shots and unlooped clips are dropped,
 // not saved up for later; looped ones (the music) begin when it runs. The volume rules are the
 // desktop device's: a voice at its volume times the listener's, unless it ignores it.
 namespace engine::web {
