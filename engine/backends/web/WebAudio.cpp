@@ -16,10 +16,10 @@
 EM_JS(int, timberfit_audio_init, (), {
     if (Module.timberfitAudio) return Module.timberfitAudio.ctx ? 1 : 0;
     var A = Module.timberfitAudio = { ctx: null, buffers: [], players: {}, unlocked: false, hidden: false };
-    A.state = function() { return A.ctx ? A.ctx.state : "none"; };
+    A.state = function() { return A.ctx ? A.ctx.state : 'none'; };
     // For the page's tests: how many sources can be heard now (a running context, a gain above 0).
     A.audible = function() {
-        if (!A.ctx || A.ctx.state !== "running") return 0;
+        if (!A.ctx || A.ctx.state !== 'running') return 0;
         var count = 0;
         for (var id in A.players) {
             var p = A.players[id];
@@ -34,8 +34,12 @@ EM_JS(int, timberfit_audio_init, (), {
     } catch (e) {
         return 0;
     }
-    // Silent until the first gesture in every browser, also one that would let it start at once.
-    if (A.ctx.state === "running") A.ctx.suspend().catch(function() {});
+    // Silent until the first gesture in every browser, also one that would let it start at once
+    // (headless Chromium starts a new context by itself a moment later), and while hidden.
+    if (A.ctx.state === 'running') A.ctx.suspend().catch(function() {});
+    A.ctx.onstatechange = function() {
+        if (A.ctx.state === 'running' && (!A.unlocked || A.hidden)) A.ctx.suspend().catch(function() {});
+    };
     A.startSource = function(p) {
         var s = A.ctx.createBufferSource();
         s.buffer = p.buffer;
@@ -66,17 +70,17 @@ EM_JS(void, timberfit_audio_unlock, (), {
     var A = Module.timberfitAudio;
     if (!A || !A.ctx) return;
     A.unlocked = true;
-    if (!A.hidden && A.ctx.state !== "running" && A.ctx.state !== "closed") A.ctx.resume().catch(function() {});
+    if (!A.hidden && A.ctx.state !== 'running' && A.ctx.state !== 'closed') A.ctx.resume().catch(function() {});
 });
 
 EM_JS(void, timberfit_audio_hidden, (int hidden), {
     var A = Module.timberfitAudio;
     if (!A || !A.ctx) return;
     A.hidden = !!hidden;
-    if (A.ctx.state === "closed") return;
+    if (A.ctx.state === 'closed') return;
     if (hidden) {
-        if (A.ctx.state === "running") A.ctx.suspend().catch(function() {});
-    } else if (A.unlocked && A.ctx.state !== "running") {
+        if (A.ctx.state === 'running') A.ctx.suspend().catch(function() {});
+    } else if (A.unlocked && A.ctx.state !== 'running') {
         A.ctx.resume().catch(function() {});
     }
 });
@@ -120,7 +124,7 @@ EM_JS(int, timberfit_audio_play, (int player, int buffer, int loop, double gain,
     p.paused = !!paused;
     p.offset = 0;
     // A sound that cannot be heard now is not kept for later; the music waits for the page to run.
-    if (!loop && A.ctx.state !== "running") return 0;
+    if (!loop && A.ctx.state !== 'running') return 0;
     p.buffer = A.buffers[buffer];
     p.loop = !!loop;
     p.ended = false;
