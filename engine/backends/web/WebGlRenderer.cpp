@@ -43,7 +43,7 @@ constexpr long TEXTURE_IDLE_FRAMES = 180;
 // Quads in one draw call: their vertices are numbered by 16-bit indices.
 constexpr size_t QUADS_PER_DRAW = 16384;
 
-// Sampling modes, as the fragment shader reads them.
+// Sampling modes, as the fragment shaders read them.
 constexpr float FLAT = 0, NEAREST = 1, BILINEAR = 2, RESAMPLED = 3;
 
 const char* const VERTEX_SHADER = R"(#version 300 es

@@ -12,8 +12,9 @@
 // them once a screen stands still: textures premultiplied, upright quads snapped to whole pixels
 // and resampled (box-filtered along an axis that shrinks, bilinear along one that grows), turned
 // ones sampled at the nearest texel, premultiplied "over" in draw order. The whole frame goes into
-// one vertex buffer; a change of texture starts the next draw call. The page makes it with Create
-// and falls back to the software rasteriser where that gives nothing.
+// one vertex buffer; a change of texture (or to the box filter's program) starts the next draw
+// call. The page makes it with Create and falls back to the software rasteriser where that gives
+// nothing.
 namespace engine::web {
 
 class WebGlRenderer : public render::FrameRenderer {
