@@ -98,7 +98,7 @@ export async function waitingPieces(game, classic) {
 // Plays the chosen move with a finger and waits for the board to settle; returns the move and
 // the snapshots before and after.
 export async function playMove(game) {
-  const before = await game.state();
+  const before = await game.waitForTray();
   const { classic } = before;
   const width = classic.levelWidth;
   const full = classic.cells.map((v) => (v ? 1 : 0));

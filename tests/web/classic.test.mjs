@@ -34,12 +34,13 @@ test('the tutorial and a free game with a cleared line, by touch', async (t) => 
     const target = state.classic.cellCentres[Math.floor(width / 2) * width + Math.floor(width / 2)];
     const scores = [11, 24, 128];
     for (let step = 1; step <= 3; ++step) {
-      state = await game.waitFor((s) => s.classic?.guideId === step + 1 && s.classic.widgets.some((w) => w.active),
-                                 `tutorial step ${step}`);
+      await game.waitFor((s) => s.classic?.guideId === step + 1, `tutorial step ${step}`);
+      state = await game.waitForTray(`the piece of tutorial step ${step}`);
       const pieces = state.classic.widgets.filter((w) => w.active);
       assert.equal(pieces.length, 1, `step ${step} offers one piece`);
       await game.dragPiece(pieces[0], target);
-      await game.settle(1.1);
+      // The next guide board follows within a second: look before it does.
+      await game.settle(0.3);
       state = await game.state();
       assert.ok(empty(state.classic), `step ${step} leaves the board empty: ${state.classic.cells}`);
       assert.equal(state.classic.score, scores[step - 1], `score after step ${step}`);

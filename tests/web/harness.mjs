@@ -2,6 +2,7 @@
 // behind a proxy that refuses everything (loopback is never proxied, so the page loads and nothing
 // else leaves the machine), a phone's screen with touch, real touches through the DevTools
 // protocol, and the game's automation protocol for looking.
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -11,7 +12,6 @@ import { chromium } from 'playwright-core';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 export const SOURCE_DIR = path.resolve(HERE, '../..');
-export const REFERENCES = path.join(SOURCE_DIR, 'tests/desktop/reference');
 
 // The phone the page is made for: about 390 by 844 CSS pixels at three device pixels each.
 export const PHONE = {
@@ -176,7 +176,8 @@ export class Phone {
   }
 
   // Opens the game in a tab (the first, blank one when there is one) and waits for the home screen.
-  async openGame(query = '') {
+  // The seed and the date are the desktop reference pictures'.
+  async openGame(query = '?seed=7&date=2026-12-23') {
     const blank = this.context.pages().find((p) => p.url() === 'about:blank');
     const page = blank || (await this.context.newPage());
     page.on('console', (m) => this.console.push(`${m.type()}: ${m.text()}`));
@@ -199,6 +200,15 @@ export class Phone {
   }
 }
 
+// The parts of a snapshot that say where the game is, for a failure's message.
+export function summary(state) {
+  if (!state || state.error) return JSON.stringify(state);
+  const { scene, curtain, dialogs, panels, ads, coins, page } = state;
+  const classic = state.classic && (({ score, curState, needGuide, guideId, widgets }) => ({ score, curState, needGuide, guideId, widgets }))(state.classic);
+  const challenge = state.challenge && (({ levelId, isGuideState, allWidget }) => ({ levelId, isGuideState, allWidget }))(state.challenge);
+  return JSON.stringify({ scene, curtain, dialogs, panels, ads, coins, page, classic, challenge });
+}
+
 export class Game {
   constructor(phone, page) {
     this.phone = phone;
@@ -211,6 +221,7 @@ export class Game {
     await this.page.waitForFunction(() => typeof window.timberfit?.command === 'function', null, {
       timeout: PATIENCE_MS,
     });
+    await this.page.evaluate(() => window.timberfit.ready?.());
     await this.waitFor((s) => s.scene === 'Main' && !s.curtain && s.frame > 0, 'the home screen');
   }
 
@@ -241,9 +252,32 @@ export class Game {
       last = await this.state().catch((e) => ({ error: e.message }));
       if (!last.error && predicate(last)) return last;
       if (Date.now() > deadline)
-        throw new Error(`waited ${timeout} ms for ${what}; last state: ${JSON.stringify(last).slice(0, 2000)}`);
+        throw new Error(`waited ${timeout} ms for ${what}; last state: ${summary(last)}`);
       await this.frames(3);
     }
+  }
+
+  // Waits until `predicate` holds and what `select` picks of the snapshot (pieces sliding into
+  // the tray, say) has stopped changing over a few frames; returns that snapshot.
+  async waitForStill(predicate, select, what, timeout = PATIENCE_MS) {
+    const deadline = Date.now() + timeout;
+    let last = await this.waitFor(predicate, what, timeout);
+    for (;;) {
+      await this.frames(6);
+      const now = await this.state();
+      if (predicate(now) && JSON.stringify(select(now)) === JSON.stringify(select(last))) return now;
+      if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${what} to come to rest: ${summary(now)}`);
+      last = now;
+    }
+  }
+
+  // The classic tray once its pieces are in place and one can be taken.
+  waitForTray(what = 'the waiting pieces') {
+    return this.waitForStill(
+      (s) => s.classic && !s.curtain && s.classic.widgets.some((w) => w.active),
+      (s) => s.classic.widgets.map((w) => [w.active, w.pressAt]),
+      what,
+    );
   }
 
   // Lets the browser run n animation frames (the game runs one engine frame in each).
@@ -356,16 +390,22 @@ export class Game {
     return found;
   }
 
-  // Taps the button's centre with a finger; waits for it to show up first (dialogs fly in).
+  // Taps the button's centre with a finger, once it is there and has come to rest (dialogs fly
+  // and scale in).
   async tapButton(name) {
     const deadline = Date.now() + PATIENCE_MS;
-    let button = await this.findButton(name);
-    while (!button && Date.now() < deadline) {
-      await this.frames(5);
-      button = await this.findButton(name);
+    let previous = null;
+    for (;;) {
+      const button = await this.findButton(name);
+      if (button && previous && JSON.stringify(button.rect) === JSON.stringify(previous.rect)) {
+        await this.tap([button.rect[0], button.rect[1]]);
+        return;
+      }
+      if (Date.now() > deadline)
+        throw new Error(`no interactable button ${name} at rest: ${summary(await this.state())}`);
+      previous = button;
+      await this.frames(6);
     }
-    if (!button) throw new Error(`no interactable button ${name}: ${JSON.stringify(await this.state())}`);
-    await this.tap([button.rect[0], button.rect[1]]);
   }
 
   // The tab sent to the background or brought back. Headless Chromium keeps every tab visible
@@ -381,55 +421,96 @@ export class Game {
 
   // --- pictures ---
 
-  // The letterboxed canvas as the player sees it, at the device's pixels.
+  // What the player sees: the whole screen at the device's pixels, and where the letterboxed
+  // canvas is in it (device pixels).
   async screenshot() {
-    return this.page.screenshot({ clip: Game.canvasClip(await this.geometry()) });
+    const geometry = await this.geometry();
+    const clip = Game.canvasClip(geometry);
+    const ratio = await this.page.evaluate(() => devicePixelRatio);
+    const png = await this.page.screenshot();
+    const rect = [clip.x, clip.y, clip.width, clip.height].map((v) => Math.round(v * ratio));
+    return { png, rect };
   }
 }
 
-// Compares a screenshot with a desktop reference picture at the reference's size, in the browser
-// (which decodes and scales PNGs): the mean error per channel (0..255) and the share of pixels off
+// Compares the canvas in a screenshot with a picture of the canvas alone (the desktop's), in the
+// browser, which decodes and scales PNGs: the canvas is scaled to the picture's size (no scaling
+// at all when they agree). Gives the mean error per channel (0..255) and the share of pixels off
 // by more than 48 in some channel, the desktop end-to-end test's measures.
-export async function compareWithReference(page, shot, referenceName) {
-  const reference = fs.readFileSync(path.join(REFERENCES, `${referenceName}.png`));
+export async function compareWithPicture(page, shot, picture) {
   return page.evaluate(
-    async ([a, b]) => {
-      const decode = async (base64, size) => {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-        const w = size ? size.w : bitmap.width, h = size ? size.h : bitmap.height;
+    async ([a, rect, b]) => {
+      const bitmap = async (base64) =>
+        createImageBitmap(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], { type: 'image/png' }));
+      const pixels = (image, w, h, source) => {
         const canvas = new OffscreenCanvas(w, h);
         const g = canvas.getContext('2d');
         g.imageSmoothingEnabled = true;
         g.imageSmoothingQuality = 'high';
-        g.drawImage(bitmap, 0, 0, w, h);
-        return { w, h, data: g.getImageData(0, 0, w, h).data };
+        if (source) g.drawImage(image, ...source, 0, 0, w, h);
+        else g.drawImage(image, 0, 0);
+        return g.getImageData(0, 0, w, h).data;
       };
-      const ref = await decode(b, null);
-      const got = await decode(a, { w: ref.w, h: ref.h });
+      const ref = await bitmap(b);
+      const want = pixels(ref, ref.width, ref.height, null);
+      const got = pixels(await bitmap(a), ref.width, ref.height, rect);
       let sum = 0, far = 0;
-      for (let i = 0; i < ref.data.length; i += 4) {
+      for (let i = 0; i < want.length; i += 4) {
         let worst = 0;
         for (let c = 0; c < 3; ++c) {
-          const d = Math.abs(ref.data[i + c] - got.data[i + c]);
+          const d = Math.abs(want[i + c] - got[i + c]);
           sum += d;
           worst = Math.max(worst, d);
         }
         if (worst > 48) ++far;
       }
-      const pixels = ref.w * ref.h;
-      return { meanError: sum / (3 * pixels), farPixels: far / pixels, width: ref.w, height: ref.h };
+      const count = ref.width * ref.height;
+      return { meanError: sum / (3 * count), farPixels: far / count, width: ref.width, height: ref.height };
     },
-    [shot.toString('base64'), reference.toString('base64')],
+    [shot.png.toString('base64'), shot.rect, picture.toString('base64')],
   );
+}
+
+// The desktop game's picture of the same moment at the same size: the build's own executable,
+// offscreen with the software renderer, a fresh data folder, the seed and the date of openGame,
+// after `commands` (automation commands). A window exactly the canvas's size has no bars.
+export function desktopPicture([width, height], commands) {
+  const binary = process.env.TIMBERFIT_BINARY || path.join(SOURCE_DIR, 'build/timberfit');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'timberfit-desktop-'));
+  const shot = path.join(dir, 'shot.png');
+  const input = [...commands, { cmd: 'screenshot', path: shot }, { cmd: 'quit' }].map((c) => JSON.stringify(c)).join('\n');
+  try {
+    const run = spawnSync(binary, ['--offscreen', '--automation', '--data-dir', path.join(dir, 'data'), '--seed', '7',
+                                   '--date', '2026-12-23'], {
+      input: input + '\n',
+      encoding: 'utf8',
+      timeout: PATIENCE_MS,
+      env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_RENDER_DRIVER: 'software', TIMBERFIT_OFFLINE: '1',
+             TIMBERFIT_WINDOW_SIZE: `${width}x${height}` },
+    });
+    const answers = (run.stdout || '').trim().split('\n');
+    if (run.status !== 0 || !fs.existsSync(shot))
+      throw new Error(`the desktop game (${binary}) made no picture: ${run.error || ''} ${answers.join(' ').slice(0, 500)} ${(run.stderr || '').slice(-500)}`);
+    return fs.readFileSync(shot);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // The desktop end-to-end test's tolerance for a screen against its reference.
 export const TOLERANCE = { meanError: 1.5, farPixels: 0.005 };
 
-// Keeps the failing picture where a developer finds it.
-export function keepPicture(name, png) {
-  const file = path.join(os.tmpdir(), `${name}-web-actual.png`);
-  fs.writeFileSync(file, png);
-  return file;
+// Fails unless the page's picture is the desktop's within the tolerance; both pictures are kept
+// where a developer finds them when it is not.
+export async function expectLooksLikeDesktop(game, name, commands) {
+  const shot = await game.screenshot();
+  const desktop = desktopPicture(shot.rect.slice(2), commands);
+  const d = await compareWithPicture(game.page, shot, desktop);
+  if (d.meanError < TOLERANCE.meanError && d.farPixels < TOLERANCE.farPixels) return d;
+  const page = path.join(os.tmpdir(), `${name}-web-actual.png`), want = path.join(os.tmpdir(), `${name}-web-desktop.png`);
+  fs.writeFileSync(page, shot.png);
+  fs.writeFileSync(want, desktop);
+  throw new Error(`${name}: mean error ${d.meanError.toFixed(2)} per channel, ${(d.farPixels * 100).toFixed(2)}% of ` +
+                  `pixels far off (limits ${TOLERANCE.meanError}, ${TOLERANCE.farPixels * 100}%); the page's screen ` +
+                  `is ${page} (the canvas at ${shot.rect}), the desktop's ${want}`);
 }

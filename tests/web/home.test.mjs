@@ -1,8 +1,9 @@
-// The page as it opens on a phone: the home screen, drawn as the desktop draws it.
+// The page as it opens on a phone: the home screen, drawn as the desktop draws it at the same
+// size (the desktop's own picture of that moment, made by the build's executable).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { compareWithReference, keepPicture, openPhone, startSite, TOLERANCE } from './harness.mjs';
+import { expectLooksLikeDesktop, openPhone, startSite } from './harness.mjs';
 
 let site;
 before(async () => {
@@ -12,7 +13,7 @@ after(async () => {
   await site?.close();
 });
 
-test('the page opens on the home screen and it looks like the desktop reference', async (t) => {
+test('the page opens on the home screen and it looks as the desktop draws it', async (t) => {
   const phone = await openPhone(t, site);
   if (!phone) return;
   try {
@@ -25,11 +26,7 @@ test('the page opens on the home screen and it looks like the desktop reference'
     const box = (await game.geometry()).box;
     assert.deepEqual([box.width, box.height], [390, 844], 'the canvas fills the page');
 
-    const shot = await game.screenshot();
-    const d = await compareWithReference(game.page, shot, 'home');
-    const where = `(see ${keepPicture('home', shot)})`;
-    assert.ok(d.meanError < TOLERANCE.meanError, `mean error ${d.meanError.toFixed(2)} per channel ${where}`);
-    assert.ok(d.farPixels < TOLERANCE.farPixels, `${(d.farPixels * 100).toFixed(2)}% of pixels far off ${where}`);
+    await expectLooksLikeDesktop(game, 'home', [{ cmd: 'step', seconds: 1.5 }]);
     assert.deepEqual(site.proxy.refused.filter((u) => u.includes('127.0.0.1')), [], 'the page itself is never proxied');
   } finally {
     await phone.close();

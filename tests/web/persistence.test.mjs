@@ -16,11 +16,12 @@ after(async () => {
 });
 
 // A returning player's classic game (no tutorial), opened from the home screen with a finger.
+// No advert is loaded, so none stands between the screens.
 async function startClassic(game) {
+  await game.command({ cmd: 'ads', rewarded: 'none', interstitial: 'none' });
   await game.tapButton('startButton');
   await game.waitFor((s) => s.scene === 'MainGame' && !s.curtain && s.classic, 'the classic screen');
-  await game.settle(1.0);
-  return game.waitFor((s) => s.classic.widgets.some((w) => w.active), 'the waiting pieces');
+  return game.waitForTray();
 }
 
 // What must come back of a classic game.
@@ -81,7 +82,8 @@ test('a tab hidden mid-game and closed gives the game back when the page opens a
     // The tab goes to the background, and the player never comes back to it: some time later the
     // tab is closed and the page opened anew.
     await game.setHidden(true);
-    await game.page.waitForTimeout(1000);
+    const hidden = await game.waitFor((s) => s.page.hidden && !s.page.savePending, 'the data folder saved');
+    assert.ok(hidden.page.saves > played.page.saves, 'hiding the tab wrote the data folder back');
     await game.page.close();
     game = await phone.openGame();
     const restored = await startClassic(game);

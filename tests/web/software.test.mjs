@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { compareWithReference, keepPicture, openPhone, startSite, TOLERANCE } from './harness.mjs';
+import { expectLooksLikeDesktop, openPhone, startSite } from './harness.mjs';
 
 let site;
 before(async () => {
@@ -22,11 +22,8 @@ test('without WebGL the game shows and plays with the software rasteriser', asyn
     const webgl2 = await game.page.evaluate(() => !!document.createElement('canvas').getContext('webgl2'));
     assert.equal(webgl2, false, 'the launch flags took WebGL away');
     await game.settle(1.5);
-    const shot = await game.screenshot();
-    const d = await compareWithReference(game.page, shot, 'home');
-    const where = `(see ${keepPicture('home-software', shot)})`;
-    assert.ok(d.meanError < TOLERANCE.meanError, `mean error ${d.meanError.toFixed(2)} per channel ${where}`);
-    assert.ok(d.farPixels < TOLERANCE.farPixels, `${(d.farPixels * 100).toFixed(2)}% of pixels far off ${where}`);
+    await expectLooksLikeDesktop(game, 'home-software', [{ cmd: 'step', seconds: 1.5 }]);
+    assert.equal((await game.state()).renderer.name, 'cpu', 'the software rasteriser draws');
 
     await game.command({ cmd: 'settings', set: { NeedGuide: 0 } });
     await game.tapButton('startButton');
