@@ -4,13 +4,17 @@ TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench soak clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+
+.PHONY: deps configure build play test bench soak clean web serve-web
 
 deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DTIMBERFIT_WEB_DIR=$(abspath $(WEB_BUILD)) \
+		$(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -18,8 +22,14 @@ build: configure
 play: build
 	./$(BUILD)/timberfit
 
-test: build
+# Everything: the desktop build's tests with the browser tests (Chromium on the page that `make web`
+# writes), then the engine's and the game's unit tests compiled to wasm, run by node in the
+# browser build's folder.
+test: build web
+	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DTIMBERFIT_WASM_TESTS=ON >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target timberfit_wasm_tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	@bench/run-all $(BUILD)
@@ -28,5 +38,16 @@ soak: build
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 1
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 2 --test-config '{"game_model":2}'
 
+# The browser build: the page (index.html, the script, the wasm) in $(WEB_BUILD)/. emcc -O1 and up
+# need acorn, which Debian installs for node under /usr/share/nodejs.
+web: deps
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CROSSCOMPILING_EMULATOR="node;--no-experimental-fetch" >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "Timberfit at http://127.0.0.1:$(WEB_PORT)/"
+	@cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -6,6 +6,7 @@
 
 #include "Game.h"
 #include "engine/Log.h"
+#include "engine/Parallel.h"
 
 namespace app {
 
@@ -27,6 +28,7 @@ GameSession::GameSession(engine::Platform platform, const LaunchOptions& options
     Frame();  // the scene change is applied at the end of this frame
     Frame();  // and the first frame of the home screen has run
     game::FirstFrameShown();
+    started = true;
 }
 
 GameSession::~GameSession() {
@@ -35,7 +37,12 @@ GameSession::~GameSession() {
     game::ResetStatics();
 }
 
-void GameSession::Frame(float seconds) { engine->Frame(seconds); }
+void GameSession::Frame(float seconds) {
+    engine->Frame(seconds);
+    // With one thread, what the home screen does not show is made between frames, one maker a
+    // frame, once the first frames are out.
+    if (!engine::THREADS && started) engine->resources().MakeNext();
+}
 
 void GameSession::Quit() {
     if (quit) return;
@@ -45,6 +52,10 @@ void GameSession::Quit() {
 
 std::filesystem::path FindAssetsDir() {
     std::error_code ec;
+#if defined(__EMSCRIPTEN__)
+    // Built into the page; the wasm unit tests under node read the host's folders instead.
+    if (std::filesystem::is_directory("/assets/Levels", ec)) return "/assets";
+#endif
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",

@@ -115,7 +115,7 @@ int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRec
     driver.takePlayedSounds = [&audio] { return audio.TakePlayed(); };
     // What the window adds to the snapshot: how drawing goes (benchmarks read it).
     driver.RegisterStateField("renderer", [&window] {
-        engine::sdl::WindowRenderer& r = window.Renderer();
+        engine::render::FrameRenderer& r = window.Renderer();
         return nlohmann::json{
             {"name", window.RendererName()},          {"framesDrawn", r.FramesDrawn()},
             {"lastDrawMs", r.LastDrawMilliseconds()}, {"worstDrawMs", r.TakeWorstDrawMilliseconds()},

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/Rasterizer.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 
 // The CPU renderer on a scene shaped like the busiest classic frame (six lines clearing): a
@@ -152,11 +152,11 @@ BENCHMARK(BM_SoftwareRenderer_FlyingBlocks)->Arg(1)->Arg(4)->UseManualTime()->It
 
 // One turned 150-pixel block over a stripe-sized framebuffer: the inner loop of the flying blocks.
 void BM_Rasterizer_TurnedBlock(benchmark::State& state) {
-    const engine::sdl::Texture texture =
-        engine::sdl::Texture::FromBitmap(Picture(118, 118, 6, state.range(0) ? 12 : 3, state.range(0) ? 90 : 255));
+    const engine::render::Texture texture =
+        engine::render::Texture::FromBitmap(Picture(118, 118, 6, state.range(0) ? 12 : 3, state.range(0) ? 90 : 255));
     std::vector<uint32_t> pixels(size_t(256) * 256, 0xFF402010u);
-    engine::sdl::Framebuffer fb{pixels.data(), 256, 256, 256};
-    engine::sdl::PixelQuad q{};
+    engine::render::Framebuffer fb{pixels.data(), 256, 256, 256};
+    engine::render::PixelQuad q{};
     const float c = std::cos(0.4f), s = std::sin(0.4f);
     const float corners[4][2] = {{-75, 75}, {75, 75}, {75, -75}, {-75, -75}};
     for (int i = 0; i < 4; ++i) {
@@ -165,7 +165,7 @@ void BM_Rasterizer_TurnedBlock(benchmark::State& state) {
     }
     q.color = Color::White();
     for (auto _ : state) {
-        engine::sdl::Rasterizer::DrawTextured(fb, {0, 0, 256, 256}, q, texture, nullptr);
+        engine::render::Rasterizer::DrawTextured(fb, {0, 0, 256, 256}, q, texture, nullptr);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 150 * 150);
@@ -181,15 +181,15 @@ namespace {
 // size it is drawn at (a board cell shrunk, the background stretched to the window).
 void BM_Texture_FromBitmap(benchmark::State& state) {
     const Bitmap label = Picture(700, 140, 8, 4);
-    for (auto _ : state) benchmark::DoNotOptimize(engine::sdl::Texture::FromBitmap(label));
+    for (auto _ : state) benchmark::DoNotOptimize(engine::render::Texture::FromBitmap(label));
     state.SetItemsProcessed(int64_t(state.iterations()) * 700 * 140);
 }
 BENCHMARK(BM_Texture_FromBitmap)->Unit(benchmark::kMicrosecond);
 
 void BM_Texture_Resampled(benchmark::State& state) {
     const bool grow = state.range(0) != 0;
-    const engine::sdl::Texture texture =
-        engine::sdl::Texture::FromBitmap(grow ? Picture(360, 640, 1, 0) : Picture(118, 118, 3, 4));
+    const engine::render::Texture texture =
+        engine::render::Texture::FromBitmap(grow ? Picture(360, 640, 1, 0) : Picture(118, 118, 3, 4));
     const int w = grow ? 1080 : 94, h = grow ? 1920 : 94;
     for (auto _ : state) benchmark::DoNotOptimize(texture.Resampled(0, 0, texture.width, texture.height, w, h));
     state.SetItemsProcessed(int64_t(state.iterations()) * w * h);

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 
 #include "engine/Log.h"
+#include "engine/Parallel.h"
 #include "engine/TextRaster.h"
 #include "engine/Ui.h"
 
@@ -520,14 +520,9 @@ void Engine::BuildDrawList(std::vector<DrawQuad>& out) {
         for (const PendingText& p : pending) text::Rasterize(*p.text, p.size);
     } else {
         std::atomic<size_t> next = 0;
-        auto work = [&] {
+        RunParallel(1 + std::min(MAX_HELPERS, pending.size() - 1), [&](size_t) {
             for (size_t i = next++; i < pending.size(); i = next++) text::Rasterize(*pending[i].text, pending[i].size);
-        };
-        std::vector<std::thread> helpers;
-        const size_t count = std::min(MAX_HELPERS, pending.size() - 1);
-        for (size_t i = 0; i < count; ++i) helpers.emplace_back(work);
-        work();
-        for (auto& helper : helpers) helper.join();
+        });
     }
     for (const PendingText& p : pending) SetText(out[p.index], *p.text, p.matrix, p.min, p.size, p.tint);
 }

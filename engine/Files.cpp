@@ -11,6 +11,18 @@
 
 namespace engine::files {
 
+namespace {
+std::function<void(const std::filesystem::path&)> changed;
+
+void Changed(const std::filesystem::path& path) {
+    if (changed) changed(path);
+}
+}  // namespace
+
+void OnChange(std::function<void(const std::filesystem::path&)> observer) {
+    changed = std::move(observer);
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t maxBytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
@@ -59,6 +71,7 @@ bool AtomicWriteFile(const std::filesystem::path& path, const std::string& conte
         ::fsync(dfd);
         ::close(dfd);
     }
+    Changed(path);
     return true;
 }
 
@@ -82,6 +95,7 @@ std::filesystem::path KeepAside(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (ec) return {};
+    Changed(path);
     log::Warning("kept unreadable " + path.string() + " as " + aside.string());
     return aside;
 }
@@ -93,7 +107,9 @@ bool Exists(const std::filesystem::path& path) {
 
 bool Remove(const std::filesystem::path& path) {
     std::error_code ec;
-    return std::filesystem::remove(path, ec);
+    const bool removed = std::filesystem::remove(path, ec);
+    if (removed) Changed(path);
+    return removed;
 }
 
 }  // namespace engine::files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t ma
 bool AtomicWriteFile(const std::filesystem::path& path, const std::string& contents);
 bool Exists(const std::filesystem::path& path);
 bool Remove(const std::filesystem::path& path);
+// Called on the writing thread after each file this module replaced, removed or set aside (the
+// browser build copies the data folder to lasting storage then); one observer, null for none.
+void OnChange(std::function<void(const std::filesystem::path&)> observer);
 // Removes the temporary files that an interrupted AtomicWriteFile of `path` left beside it.
 void RemoveStaleTemporaries(const std::filesystem::path& path);
 // Renames a file that cannot be read back to "<name>.damaged-<time>" beside it, so that the next

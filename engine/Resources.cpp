@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Parallel.h"
 
 #include <chrono>
 
@@ -73,7 +74,8 @@ std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) con
 
 void Resources::MakeInBackground(Maker make) {
     if (!make) return;
-    beingMade.push_back(std::async(std::launch::async, [make = std::move(make)] {
+    // Without threads a maker runs when it is first waited for, or at its turn in MakeNext.
+    beingMade.push_back(std::async(THREADS ? std::launch::async : std::launch::deferred, [make = std::move(make)] {
         try {
             return make();
         } catch (const std::exception& e) {
@@ -105,16 +107,28 @@ void Resources::CollectMade(const std::function<bool()>& found) const {
             ++it;
             continue;
         }
-        // What was registered by name meanwhile stands: it was meant to replace the made one.
         Made made = it->get();
-        for (auto& sprite : made.sprites) {
-            if (sprite) sprites.try_emplace(sprite->name, std::move(sprite));
-        }
-        for (auto& clip : made.clips) {
-            if (clip) clips.try_emplace(clip->name, std::move(clip));
-        }
         it = beingMade.erase(it);
+        Register(std::move(made));
     }
+}
+
+void Resources::Register(Made made) const {
+    // What was registered by name meanwhile stands: it was meant to replace the made one.
+    for (auto& sprite : made.sprites) {
+        if (sprite) sprites.try_emplace(sprite->name, std::move(sprite));
+    }
+    for (auto& clip : made.clips) {
+        if (clip) clips.try_emplace(clip->name, std::move(clip));
+    }
+}
+
+bool Resources::MakeNext() {
+    if (beingMade.empty()) return false;
+    Made made = beingMade.front().get();
+    beingMade.erase(beingMade.begin());
+    Register(std::move(made));
+    return true;
 }
 
 void Resources::Clear() {

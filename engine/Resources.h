@@ -54,6 +54,10 @@ public:
     void MakeInBackground(Maker make);
     // Whether something is still being made (never waits).
     bool StillMaking() const;
+    // Waits for the first maker still at work (without threads: runs it, on this thread) and
+    // registers what it made; false when there was none. The browser's frame loop makes one
+    // between frames, so the first frames need not wait for everything.
+    bool MakeNext();
     // A clip registered by now, without waiting for what is being made.
     std::shared_ptr<const AudioClip> FindReadyClip(const std::string& name) const;
 
@@ -63,6 +67,7 @@ private:
     std::map<std::string, TemplateBuilder> templates;
     // Registers what the background makers have finished; while found says no, waits for them.
     void CollectMade(const std::function<bool()>& found) const;
+    void Register(Made made) const;
 
     mutable std::map<std::string, SpritePtr> sprites;
     mutable std::set<std::string> missedSprites;

@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "art/Painters.h"
+#include "engine/Parallel.h"
 #include "engine/Resources.h"
 
 namespace game::art {
@@ -93,14 +93,14 @@ const std::vector<Family>& Families() {
 std::vector<engine::SpritePtr> Paint(const std::vector<const Family*>& chosen,
                                      const std::function<void()>& alongside) {
     std::vector<SpriteList> results(chosen.size());
-    std::vector<std::thread> workers;
-    for (size_t i = alongside ? 0 : 1; i < chosen.size(); ++i)
-        workers.emplace_back([&, i] { chosen[i]->paint(results[i]); });
-    if (alongside)
-        alongside();
-    else if (!chosen.empty())
-        chosen[0]->paint(results[0]);
-    for (auto& worker : workers) worker.join();
+    // Item 0 is this thread's: `alongside` when given, every family on threads of their own.
+    const size_t offset = alongside ? 1 : 0;
+    engine::RunParallel(chosen.size() + offset, [&](size_t i) {
+        if (i < offset)
+            alongside();
+        else
+            chosen[i - offset]->paint(results[i - offset]);
+    });
     std::vector<engine::SpritePtr> sprites;
     std::map<std::string, engine::SpritePtr> byName;
     for (auto& list : results) {
@@ -177,8 +177,9 @@ void PaintOthersInBackground(engine::Resources& resources, std::shared_future<vo
     resources.MakeInBackground([homeDone = homePainted, shown] {
         // After the home screen's pictures and its first frame, so as not to slow that frame
         // down; a frame that is slow to come waits no longer than a moment.
-        if (homeDone.valid()) homeDone.wait();
-        if (shown.valid()) shown.wait_for(std::chrono::milliseconds(200));
+        // Without threads this runs in order after the home screen's maker, once asked for.
+        if (engine::THREADS && homeDone.valid()) homeDone.wait();
+        if (engine::THREADS && shown.valid()) shown.wait_for(std::chrono::milliseconds(200));
         engine::Resources::Made made;
         made.sprites = Paint(FamiliesOf(Part::Others), nullptr);
         Remember(made.sprites, false);

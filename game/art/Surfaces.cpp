@@ -1,8 +1,9 @@
 #include "art/Bevel.h"
 #include "art/Painters.h"
 
-#include <thread>
 #include <vector>
+
+#include "engine/Parallel.h"
 
 // The surfaces around play: the screen background of wooden planks, the curtain of scene changes,
 // dialog panels and banners, buttons and progress bars.
@@ -43,11 +44,7 @@ PaintedSprite Planks(const WoodGrain& grain, const std::string& name, int w, int
         }
     };
     constexpr int BANDS = 4;
-    std::vector<std::thread> helpers;
-    for (int band = 1; band < BANDS; ++band)
-        helpers.emplace_back(rows, band * h / BANDS, (band + 1) * h / BANDS);
-    rows(0, h / BANDS);
-    for (auto& helper : helpers) helper.join();
+    engine::RunParallel(BANDS, [&](size_t band) { rows(int(band) * h / BANDS, (int(band) + 1) * h / BANDS); });
     bitmap->version = 1;
     return {name, bitmap};
 }

@@ -2,19 +2,18 @@
 
 #include <stb/stb_perlin.h>
 
-#include <thread>
 #include <vector>
+
+#include "engine/Parallel.h"
 
 namespace game::art {
 
 WoodGrain::WoodGrain() : values(size_t(SIZE) * SIZE) {
     // Every painter waits for the grain, so its rows are shared out among a few threads.
     constexpr int BANDS = 4;
-    std::vector<std::thread> helpers;
-    for (int band = 1; band < BANDS; ++band)
-        helpers.emplace_back([this, band] { Rows(band * SIZE / BANDS, (band + 1) * SIZE / BANDS); });
-    Rows(0, SIZE / BANDS);
-    for (auto& helper : helpers) helper.join();
+    engine::RunParallel(BANDS, [this](size_t band) {
+        Rows(int(band) * SIZE / BANDS, (int(band) + 1) * SIZE / BANDS);
+    });
 }
 
 void WoodGrain::Rows(int first, int end) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "engine/Compat.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -37,13 +38,6 @@ std::optional<int> ParseInt(std::string_view text) {
     return value;
 }
 
-std::optional<float> ParseFloat(std::string_view text) {
-    float value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -82,14 +76,11 @@ void KVStorage::SetInt(const std::string& key, int value) {
 float KVStorage::GetFloat(const std::string& key, float defaultValue) {
     const auto value = Store().Get(key);
     if (!value) return defaultValue;
-    return ParseFloat(*value).value_or(defaultValue);
+    return engine::compat::ParseFloat(*value).value_or(defaultValue);
 }
 
 void KVStorage::SetFloat(const std::string& key, float value) {
-    // Shortest text that reads back as the same float.
-    char buffer[32];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    Store().Set(key, ec == std::errc() ? std::string(buffer, ptr) : "0");
+    Store().Set(key, engine::compat::FloatText(value));
 }
 
 std::string KVStorage::GetString(const std::string& key, const std::string& defaultValue) {

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/backends/sdl/Rasterizer.h"
+#include "engine/render/Rasterizer.h"
 
 using engine::Bitmap;
 using engine::Color;
-using engine::sdl::ClipRect;
-using engine::sdl::Cover;
-using engine::sdl::Framebuffer;
-using engine::sdl::PixelQuad;
-using engine::sdl::Rasterizer;
-using engine::sdl::Stretch;
-using engine::sdl::Texture;
+using engine::render::ClipRect;
+using engine::render::Cover;
+using engine::render::Framebuffer;
+using engine::render::PixelQuad;
+using engine::render::Rasterizer;
+using engine::render::Stretch;
+using engine::render::Texture;
 
 namespace {
 

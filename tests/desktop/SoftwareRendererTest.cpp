@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/Rasterizer.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 
 using engine::Bitmap;
@@ -171,23 +171,23 @@ TEST(SoftwareRenderer, QuadsHiddenUnderLaterOnesLeaveThePictureAsIfAllWereDrawn)
     window->Renderer().Render(quads, Color::Black());
     // The reference: every quad drawn whole, in pixels as the window places them.
     std::vector<uint32_t> pixels(size_t(270) * 480, 0xFF000000u);
-    engine::sdl::Framebuffer fb{pixels.data(), 270, 480, 270};
-    std::vector<std::unique_ptr<engine::sdl::Texture>> textures;
+    engine::render::Framebuffer fb{pixels.data(), 270, 480, 270};
+    std::vector<std::unique_ptr<engine::render::Texture>> textures;
     for (const DrawQuad& q : quads) {
-        engine::sdl::PixelQuad p{};
+        engine::render::PixelQuad p{};
         for (int i = 0; i < 4; ++i) {
             p.x[i] = 135.0f + q.corners[i].x * 0.25f;
             p.y[i] = 240.0f - q.corners[i].y * 0.25f;
         }
         p.color = q.color;
         if (!q.bitmap) {
-            engine::sdl::Rasterizer::DrawFlat(fb, {0, 0, 270, 480}, p);
+            engine::render::Rasterizer::DrawFlat(fb, {0, 0, 270, 480}, p);
             continue;
         }
-        textures.push_back(std::make_unique<engine::sdl::Texture>(engine::sdl::Texture::FromBitmap(*q.bitmap)));
+        textures.push_back(std::make_unique<engine::render::Texture>(engine::render::Texture::FromBitmap(*q.bitmap)));
         int x0, y0, x1, y1;
-        const bool oneToOne = engine::sdl::Rasterizer::Upright(p, x0, y0, x1, y1);
-        engine::sdl::Rasterizer::DrawTextured(fb, {0, 0, 270, 480}, p, *textures.back(),
+        const bool oneToOne = engine::render::Rasterizer::Upright(p, x0, y0, x1, y1);
+        engine::render::Rasterizer::DrawTextured(fb, {0, 0, 270, 480}, p, *textures.back(),
                                               oneToOne ? textures.back().get() : nullptr);
     }
     SDL_Surface* s = SDL_GetWindowSurface(window->Handle());

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/backends/sdl/Viewport.h"
+#include "engine/render/Viewport.h"
 
 using engine::Vec2;
-using engine::sdl::Viewport;
+using engine::render::Viewport;
 
 namespace {
 

@@ -164,6 +164,18 @@ TEST(EngineRandom, SeededDrawsRepeatAndRespectTheirRanges) {
     EXPECT_FLOAT_EQ(a.Range(2.0f, 2.0f), 2.0f);
 }
 
+// The browser build's standard library draws differently from the desktop's; the engine's own
+// draws must not, or a seed would give another game there. These are the desktop's values.
+TEST(EngineRandom, ASeedGivesTheSameDrawsInEveryBuild) {
+    engine::Random r;
+    r.Seed(12345);
+    for (const int expected : {6, 7, 13, 10, 10, 3, 0, 13}) EXPECT_EQ(r.Range(0, 19), expected);
+    for (const int expected : {468812702, 206359748, 2936184, 12042741})
+        EXPECT_EQ(r.Range(-1000000, 1000000000), expected);
+    for (const float expected : {1.49401307f, 3.35381889f, 6.00139427f, 1.4010427f})
+        EXPECT_EQ(r.Range(-2.5f, 7.0f), expected);
+}
+
 TEST(EngineDate, ParsesOnlyRealCalendarDays) {
     struct Case {
         const char* text;

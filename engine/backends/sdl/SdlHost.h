@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Platform.h"
-#include "engine/Ui.h"
+#include "engine/render/Toast.h"
 
 // The desktop's host services: URLs open in the system's browser, the clipboard is SDL's, and a
 // toast is a dark label near the bottom of the canvas for a moment (drawn by the renderer's overlay).
@@ -22,13 +22,10 @@ class SdlHost : public IHost {
 
     // Appends the toast's quads (if one shows at `seconds` of real time) in canvas units.
     void DrawOverlay(std::vector<DrawQuad>& out, double seconds);
-    static constexpr double TOAST_SECONDS = 2.5;
+    static constexpr double TOAST_SECONDS = render::Toast::SECONDS;
 
   private:
-    Text label;
-    std::shared_ptr<Bitmap> panel;
-    double shownAt = -1.0;
-    bool pending = false;
+    render::Toast toast;
 };
 
 }  // namespace engine::sdl

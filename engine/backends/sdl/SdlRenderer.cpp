@@ -52,7 +52,7 @@ std::vector<uint32_t> BleedEdges(const Bitmap& bitmap) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Window* window_, SDL_Renderer* renderer_)
-    : WindowRenderer(window_), renderer(renderer_) {
+    : window(window_), renderer(renderer_) {
     RefreshViewport();
 }
 

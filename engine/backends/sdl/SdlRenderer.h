@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backends/sdl/WindowRenderer.h"
+#include "engine/render/FrameRenderer.h"
 
 // Draws the engine's quads through SDL_Renderer (the GPU where there is one): upright rectangles
 // as copies, turned ones with SDL_RenderGeometry. One texture per bitmap, refreshed when its
 // version moves.
 namespace engine::sdl {
 
-class SdlRenderer : public WindowRenderer {
+class SdlRenderer : public render::FrameRenderer {
   public:
     SdlRenderer(SDL_Window* window, SDL_Renderer* renderer);
     ~SdlRenderer() override;
@@ -30,6 +30,7 @@ class SdlRenderer : public WindowRenderer {
   protected:
     void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) override;
     void OutputSize(int& w, int& h) const override { SDL_GetRendererOutputSize(renderer, &w, &h); }
+    void PointSize(int& w, int& h) const override { SDL_GetWindowSize(window, &w, &h); }
 
   private:
     struct CachedTexture {
@@ -48,6 +49,7 @@ class SdlRenderer : public WindowRenderer {
     void EvictUnused();
     void FlushBatch(SDL_Texture* texture, bool blend);
 
+    SDL_Window* window;
     SDL_Renderer* renderer;
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::vector<SDL_Vertex> batchVertices;

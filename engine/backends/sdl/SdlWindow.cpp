@@ -12,7 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Ui.h"
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/backends/sdl/SoftwareRenderer.h"
+#include "engine/backends/sdl/SurfaceRenderer.h"
 
 namespace engine::sdl {
 
@@ -135,7 +135,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
             }
         }
     }
-    if (!self->renderer) self->renderer = std::make_unique<SoftwareRenderer>(self->window);
+    if (!self->renderer) self->renderer = std::make_unique<SurfaceRenderer>(self->window);
     return self;
 }
 
@@ -165,7 +165,7 @@ bool SdlWindow::PumpEvents(Engine& engine) {
 }
 
 void SdlWindow::ReportScreen(Engine& engine) {
-    const Viewport& view = renderer->RefreshViewport();
+    const render::Viewport& view = renderer->RefreshViewport();
     float dpi = 0;
     const int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0) dpi = 96.0f;

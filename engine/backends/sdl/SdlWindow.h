@@ -10,7 +10,7 @@
 
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/WindowPlacement.h"
-#include "engine/backends/sdl/WindowRenderer.h"
+#include "engine/render/FrameRenderer.h"
 
 namespace engine {
 class Engine;
@@ -52,7 +52,7 @@ class SdlWindow {
     // Minimised windows run no frames, as a phone app in the background.
     bool IsMinimized() const { return minimized; }
 
-    WindowRenderer& Renderer() { return *renderer; }
+    render::FrameRenderer& Renderer() { return *renderer; }
     SdlHost& Host() { return host; }
     SDL_Window* Handle() const { return window; }
     const char* RendererName() const;
@@ -77,7 +77,7 @@ class SdlWindow {
 
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<WindowRenderer> renderer;
+    std::unique_ptr<render::FrameRenderer> renderer;
     SdlHost host;
     std::filesystem::path placementFile;
     WindowPlacement windowed;  // the last size and place outside full screen

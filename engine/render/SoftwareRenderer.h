@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -12,25 +10,25 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backends/sdl/Rasterizer.h"
-#include "engine/backends/sdl/WindowRenderer.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Rasterizer.h"
 
-// Draws the engine's quads on the CPU straight into the window's surface: the path without a GPU
-// (offscreen, virtual displays, tests), where SDL's own software renderer is several times slower.
+// Draws the engine's quads on the CPU straight into a framebuffer the backend hands it (the desktop
+// window's surface, the page's canvas): the path without a GPU (offscreen, virtual displays, tests,
+// a browser without WebGL2), where SDL's own software renderer is several times slower.
 // Textures that sit still at one size are resampled once to it and then copied one to one (large
 // grown ones are sampled so as they are drawn, without a copy); what later opaque quads cover is not
 // drawn; the frame is split into stripes that a few threads take one at a time. The same input
 // gives the same pixels.
-namespace engine::sdl {
+namespace engine::render {
 
-class SoftwareRenderer : public WindowRenderer {
+class SoftwareRenderer : public FrameRenderer {
   public:
-    explicit SoftwareRenderer(SDL_Window* window);
+    SoftwareRenderer();
     ~SoftwareRenderer() override;
     SoftwareRenderer(const SoftwareRenderer&) = delete;
     SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
-    bool SaveScreenshot(const std::string& path) override;
     void ForgetTextures() override;
     size_t CachedTextures() const override { return textures.size(); }
     size_t ScaledTextures() const { return scaled.size(); }
@@ -38,8 +36,16 @@ class SoftwareRenderer : public WindowRenderer {
     const char* Name() const override { return "cpu"; }
 
   protected:
-    void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) override;
-    void OutputSize(int& w, int& h) const override;
+    void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) final;
+    // The pixels to draw this frame into, laid out as 0xAARRGGBB words, the output's size; no
+    // pixels when there are none (logged by the backend). They must hold the last frame drawn
+    // unless their address changed.
+    virtual Framebuffer BeginFrame() = 0;
+    // Shows what was drawn into the framebuffer BeginFrame gave.
+    virtual void EndFrame() = 0;
+    // For EndFrame: the rows [first, end) that hold every pixel this frame changed (empty when
+    // none did: a frame that only looked different).
+    void ChangedRows(int& first, int& end) const;
 
   private:
     struct CachedTexture {
@@ -98,7 +104,6 @@ class SoftwareRenderer : public WindowRenderer {
                         size_t index, const ClipRect& clip, Cover& cover);
     void EvictUnused();
     void Worker();
-    Framebuffer Target();
 
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::map<ScaleKey, ScaledTexture> scaled;
@@ -120,10 +125,10 @@ class SoftwareRenderer : public WindowRenderer {
     // What each stripe showed when last drawn: a stripe whose quads are all as they were keeps
     // its pixels from the last frame. Each stripe is only touched by the thread that draws it.
     std::vector<uint64_t> stripeHashes;
+    std::vector<uint8_t> changedStripes;  // drawn this frame, one flag a stripe
     const void* lastSurfacePixels = nullptr;
     bool redrawAll = true;
     Framebuffer target;
-    SDL_Surface* surface = nullptr;  // the window's, valid for this frame
 
     // The calling thread and the workers take the items (resampled copies, then the frame's
     // stripes, top to bottom) in turn: one that wakes late (a busy machine) finds fewer left, and
@@ -137,4 +142,4 @@ class SoftwareRenderer : public WindowRenderer {
     bool stopping = false;
 };
 
-}  // namespace engine::sdl
+}  // namespace engine::render

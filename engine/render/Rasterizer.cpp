@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/Rasterizer.h"
+#include "engine/render/Rasterizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace engine::sdl {
+namespace engine::render {
 
 namespace {
 
@@ -818,4 +818,4 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     });
 }
 
-}  // namespace engine::sdl
+}  // namespace engine::render

@@ -1,11 +1,11 @@
-#include "engine/backends/sdl/WindowRenderer.h"
+#include "engine/render/FrameRenderer.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace engine::sdl {
+namespace engine::render {
 
-bool WindowRenderer::QuadKey::operator==(const QuadKey& o) const {
+bool FrameRenderer::QuadKey::operator==(const QuadKey& o) const {
     if (bitmap != o.bitmap || version != o.version) return false;
     for (int i = 0; i < 4; ++i) {
         if (!(quad.corners[i] == o.quad.corners[i])) return false;
@@ -13,17 +13,17 @@ bool WindowRenderer::QuadKey::operator==(const QuadKey& o) const {
     return quad.uvMin == o.quad.uvMin && quad.uvMax == o.quad.uvMax && quad.color == o.quad.color;
 }
 
-const Viewport& WindowRenderer::RefreshViewport() {
+const Viewport& FrameRenderer::RefreshViewport() {
     int pw = 0, ph = 0, ww = 0, wh = 0;
     OutputSize(pw, ph);
-    SDL_GetWindowSize(window, &ww, &wh);
+    PointSize(ww, wh);
     viewport.pixelWidth = std::max(1, pw);
     viewport.pixelHeight = std::max(1, ph);
     viewport.pointsToPixels = ww > 0 ? float(viewport.pixelWidth) / float(ww) : 1.0f;
     return viewport;
 }
 
-void WindowRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
+void FrameRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
     RefreshViewport();
     const bool showsScene = !quads.empty();
     frame.assign(quads.begin(), quads.end());
@@ -52,7 +52,7 @@ void WindowRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
     }
 }
 
-bool WindowRenderer::SameAsLastFrame(const std::vector<DrawQuad>& quads) const {
+bool FrameRenderer::SameAsLastFrame(const std::vector<DrawQuad>& quads) const {
     if (quads.size() != lastKeys.size()) return false;
     for (size_t i = 0; i < quads.size(); ++i) {
         const DrawQuad& q = quads[i];
@@ -61,10 +61,10 @@ bool WindowRenderer::SameAsLastFrame(const std::vector<DrawQuad>& quads) const {
     return true;
 }
 
-double WindowRenderer::TakeWorstDrawMilliseconds() {
+double FrameRenderer::TakeWorstDrawMilliseconds() {
     const double worst = worstDrawMilliseconds;
     worstDrawMilliseconds = 0;
     return worst;
 }
 
-}  // namespace engine::sdl
+}  // namespace engine::render

@@ -2,9 +2,9 @@
 
 #include "engine/Math.h"
 
-// Where the canvas sits in the window: scaled to fit and centred, with bars on the long sides.
+// Where the canvas sits in the window (or the page): scaled to fit and centred, with bars on the long sides.
 // The window's event pump and the renderer share one, so a click lands where the pixel is drawn.
-namespace engine::sdl {
+namespace engine::render {
 
 struct Viewport {
     float canvasWidth = 1080.0f;
@@ -41,4 +41,4 @@ struct Viewport {
     }
 };
 
-}  // namespace engine::sdl
+}  // namespace engine::render

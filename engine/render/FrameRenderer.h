@@ -1,21 +1,20 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <functional>
 #include <vector>
 
 #include "engine/Platform.h"
-#include "engine/backends/sdl/Viewport.h"
+#include "engine/render/Viewport.h"
 
-// What the two ways of drawing into the desktop window share: the canvas letterboxed in the window,
-// the overlay, and skipping a frame identical to the last one, so an idle screen costs almost
-// nothing. SdlRenderer draws through SDL_Renderer (the GPU); SoftwareRenderer rasterises on the CPU.
-namespace engine::sdl {
+// What every way of drawing into a window or a page shares: the canvas letterboxed in it, the
+// overlay, and skipping a frame identical to the last one, so an idle screen costs almost nothing.
+// The desktop draws through SDL_Renderer (the GPU) or rasterises on the CPU (SoftwareRenderer);
+// the browser through WebGL2 or the same rasteriser.
+namespace engine::render {
 
-class WindowRenderer : public IRenderer {
+class FrameRenderer : public IRenderer {
   public:
-    explicit WindowRenderer(SDL_Window* window_) : window(window_) {}
+    FrameRenderer() = default;
 
     void Render(const std::vector<DrawQuad>& quads, Color clear) final;
     long FramesDrawn() const final { return framesDrawn; }
@@ -47,6 +46,8 @@ class WindowRenderer : public IRenderer {
     virtual void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) = 0;
     // Drawable size in pixels.
     virtual void OutputSize(int& w, int& h) const = 0;
+    // Window size in points (what pointer events report; CSS pixels in a page).
+    virtual void PointSize(int& w, int& h) const = 0;
     // The quads of the last frame drawn (valid until the next Render), and its clear colour.
     const std::vector<DrawQuad>& LastFrame() const { return lastFrame; }
     Color LastClear() const { return lastClear; }
@@ -57,7 +58,6 @@ class WindowRenderer : public IRenderer {
     // Frames drawn so far: textures unused for a while are released by this count.
     long DrawnCount() const { return framesDrawn; }
 
-    SDL_Window* window;
     Viewport viewport;
 
   private:
@@ -83,4 +83,4 @@ class WindowRenderer : public IRenderer {
     double worstDrawMilliseconds = 0;
 };
 
-}  // namespace engine::sdl
+}  // namespace engine::render

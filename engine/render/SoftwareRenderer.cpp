@@ -1,13 +1,12 @@
-#include "engine/backends/sdl/SoftwareRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Log.h"
-#include "engine/backends/sdl/PngWriter.h"
+#include "engine/Parallel.h"
 
-namespace engine::sdl {
+namespace engine::render {
 
 namespace {
 
@@ -43,21 +42,15 @@ uint64_t HashPixels(const Bitmap& bitmap) {
     return h;
 }
 
-// Drawn straight into the surface when its pixels are laid out as 0xAARRGGBB words.
-bool NativeLayout(const SDL_Surface* s) {
-    return s &&
-           (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
-}
-
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(SDL_Window* window_) : WindowRenderer(window_) {
-    threads = int(std::clamp(std::thread::hardware_concurrency() / 2u, 1u, unsigned(MAX_THREADS)));
+SoftwareRenderer::SoftwareRenderer() {
+    threads = std::clamp(HardwareThreads() / 2, 1, MAX_THREADS);
     // TIMBERFIT_RENDER_THREADS fixes the count (benchmarks compare one thread with several).
     if (const char* forced = std::getenv("TIMBERFIT_RENDER_THREADS"))
         threads = std::clamp(std::atoi(forced), 1, 16);
+    if (!THREADS) threads = 1;
     for (int i = 1; i < threads; ++i) workers.emplace_back([this] { Worker(); });
-    RefreshViewport();
 }
 
 SoftwareRenderer::~SoftwareRenderer() {
@@ -67,11 +60,6 @@ SoftwareRenderer::~SoftwareRenderer() {
     }
     wake.notify_all();
     for (auto& w : workers) w.join();
-}
-
-void SoftwareRenderer::OutputSize(int& w, int& h) const {
-    // The window surface is in pixels, as the drawable would be.
-    SDL_GetWindowSizeInPixels(window, &w, &h);
 }
 
 size_t SoftwareRenderer::TextureBytes() const {
@@ -87,13 +75,6 @@ void SoftwareRenderer::ForgetTextures() {
     scaledBytes = 0;
     std::fill(stripeHashes.begin(), stripeHashes.end(), 0);
     Invalidate();
-}
-
-Framebuffer SoftwareRenderer::Target() {
-    surface = SDL_GetWindowSurface(window);
-    if (!NativeLayout(surface)) return {};
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
 }
 
 const Texture* SoftwareRenderer::TextureFor(const Bitmap& bitmap) {
@@ -306,6 +287,7 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
     uint64_t& shown = stripeHashes[size_t(top / STRIPE_ROWS)];
     if (!redrawAll && shown == h) return;
     shown = h;
+    changedStripes[size_t(top / STRIPE_ROWS)] = 1;
     const ClipRect clip{canvasClip.x0, std::max(top, canvasClip.y0), canvasClip.x1,
                         std::min(bottom, canvasClip.y1)};
     // The bars: only what lies outside the canvas.
@@ -400,25 +382,31 @@ void SoftwareRenderer::Worker() {
 }
 
 void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) {
-    target = Target();
-    if (!target.pixels) {
-        log::Error(std::string("window surface: ") + (surface ? "unsupported pixel format" : SDL_GetError()));
-        return;
-    }
+    target = BeginFrame();
+    if (!target.pixels) return;
     Prepare(frame, clear);
     // A new surface (resized, recreated) holds none of the last frame.
     redrawAll = RedrawAll() || target.pixels != lastSurfacePixels ||
                 stripeHashes.size() != size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS);
     lastSurfacePixels = target.pixels;
     stripeHashes.resize(size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS));
+    changedStripes.assign(stripeHashes.size(), 0);
     Finish();
     RunItems(int(stripeHashes.size()), [this](int stripe) {
         const int top = stripe * STRIPE_ROWS;
         DrawStripe(top, std::min(target.height, top + STRIPE_ROWS));
     });
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window);
+    EndFrame();
     EvictUnused();
+}
+
+void SoftwareRenderer::ChangedRows(int& first, int& end) const {
+    first = end = 0;
+    for (size_t i = 0; i < changedStripes.size(); ++i) {
+        if (!changedStripes[i]) continue;
+        if (end == 0) first = int(i) * STRIPE_ROWS;
+        end = std::min(target.height, int(i + 1) * STRIPE_ROWS);
+    }
 }
 
 void SoftwareRenderer::EvictUnused() {
@@ -445,14 +433,4 @@ void SoftwareRenderer::EvictUnused() {
     }
 }
 
-bool SoftwareRenderer::SaveScreenshot(const std::string& path) {
-    // The surface still holds the last frame drawn: nothing was drawn over it since.
-    SDL_Surface* s = SDL_GetWindowSurface(window);
-    if (!s) return false;
-    std::string error;
-    const bool ok = WritePng(s, path, error);
-    if (!ok) log::Error("screenshot: " + error);
-    return ok;
-}
-
-}  // namespace engine::sdl
+}  // namespace engine::render

@@ -7,10 +7,10 @@
 
 #include "engine/Platform.h"
 
-// The CPU drawing of the desktop's software path: textured quads (upright or turned) composited
+// The CPU drawing of the software path: textured quads (upright or turned) composited
 // into a 32-bit framebuffer (0xAARRGGBB, premultiplied in the textures), clipped to a rectangle, so
 // several threads can each draw one band of the same frame. No SDL here, so it is tested alone.
-namespace engine::sdl {
+namespace engine::render {
 
 // Pixels ready to draw: premultiplied 0xAARRGGBB, row 0 at the top.
 struct Texture {
@@ -104,4 +104,4 @@ class Rasterizer {
     static bool Upright(const PixelQuad& quad, int& x0, int& y0, int& x1, int& y1);
 };
 
-}  // namespace engine::sdl
+}  // namespace engine::render

@@ -1,0 +1,47 @@
+#include "engine/backends/sdl/SurfaceRenderer.h"
+
+#include "engine/Log.h"
+#include "engine/backends/sdl/PngWriter.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Drawn straight into the surface when its pixels are laid out as 0xAARRGGBB words.
+bool NativeLayout(const SDL_Surface* s) {
+    return s &&
+           (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+}  // namespace
+
+SurfaceRenderer::SurfaceRenderer(SDL_Window* window_) : window(window_) {
+    RefreshViewport();
+}
+
+render::Framebuffer SurfaceRenderer::BeginFrame() {
+    surface = SDL_GetWindowSurface(window);
+    if (!NativeLayout(surface)) {
+        log::Error(std::string("window surface: ") + (surface ? "unsupported pixel format" : SDL_GetError()));
+        return {};
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+}
+
+void SurfaceRenderer::EndFrame() {
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
+}
+
+bool SurfaceRenderer::SaveScreenshot(const std::string& path) {
+    // The surface still holds the last frame drawn: nothing was drawn over it since.
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return false;
+    std::string error;
+    const bool ok = WritePng(s, path, error);
+    if (!ok) log::Error("screenshot: " + error);
+    return ok;
+}
+
+}  // namespace engine::sdl

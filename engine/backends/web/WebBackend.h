@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/Platform.h"
+#include "engine/render/FrameRenderer.h"
+
+// The two choices the page makes once, at start: how to draw and how to sound.
+//
+// Drawing: WebGL2 when engine/backends/web/WebGlRenderer.h is part of the build and the browser
+// gives a WebGL2 context, else the software rasteriser into a 2D context. That header declares
+//     class engine::web::WebGlRenderer : public engine::render::FrameRenderer
+//     static std::unique_ptr<WebGlRenderer> WebGlRenderer::Create(const char* canvasSelector);
+// (null without WebGL2), and draws at web::CurrentPageSize() (Page.h).
+//
+// Sound: engine/backends/web/WebAudio.h, when part of the build, declares
+//     class engine::web::WebAudio : public engine::IAudioDevice
+//     with void Unlock() (called in every touch, click and key handler: browsers let audio start
+//     only there) and void SetHidden(bool) (the tab's visibility: silent while hidden).
+// Without it the page plays no sound.
+namespace engine::web {
+
+// Null when the canvas gives neither a WebGL2 nor a 2D context. allowWebGl false: the software
+// rasteriser in any case (the page's ?renderer=cpu).
+std::unique_ptr<render::FrameRenderer> CreateRenderer(bool allowWebGl);
+
+struct PageAudio {
+    std::unique_ptr<IAudioDevice> device;
+    std::function<void()> unlock;
+    std::function<void(bool hidden)> setHidden;
+};
+PageAudio CreateAudio();
+
+}  // namespace engine::web

@@ -1,0 +1,263 @@
+#include "engine/backends/web/WebWindow.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "engine/backends/web/Page.h"
+
+namespace engine::web {
+
+namespace {
+
+WebWindow* instance = nullptr;
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
+    return static_cast<WebWindow*>(user)->HandleTouch(type, event);
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
+    return static_cast<WebWindow*>(user)->HandleMouse(type, event);
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
+    return static_cast<WebWindow*>(user)->HandleKey(type, event);
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
+    static_cast<WebWindow*>(user)->HandleVisibility(event->hidden != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
+    static_cast<WebWindow*>(user)->HandleFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
+// clang-format off
+// The page keeps one history entry of its own: the browser's back button takes it and comes here
+// (the back key), and the entry is put back so the next press does the same.
+EM_JS(void, timberfit_keep_history_entry, (), {
+    try {
+        history.pushState({timberfit: true}, "");
+        window.addEventListener("popstate", () => {
+            history.pushState({timberfit: true}, "");
+            _timberfit_back();
+        });
+    } catch (e) {
+        console.warn("history: " + e);
+    }
+});
+// clang-format on
+
+EM_JS(void, timberfit_canvas_origin, (const char* selector, double* left, double* top), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    const box = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
+    HEAPF64[left >> 3] = box.left;
+    HEAPF64[top >> 3] = box.top;
+});
+
+}  // namespace
+
+WebWindow::WebWindow(Engine& engine_, render::FrameRenderer& renderer_) : engine(engine_), renderer(renderer_) {
+    instance = this;
+    FitCanvas();
+    timberfit_canvas_origin(CANVAS, &canvasLeft, &canvasTop);
+    renderer.RefreshViewport();
+    const char* canvas = CANVAS;
+    emscripten_set_touchstart_callback(canvas, this, EM_FALSE, OnTouch);
+    emscripten_set_touchmove_callback(canvas, this, EM_FALSE, OnTouch);
+    emscripten_set_touchend_callback(canvas, this, EM_FALSE, OnTouch);
+    emscripten_set_touchcancel_callback(canvas, this, EM_FALSE, OnTouch);
+    emscripten_set_mousedown_callback(canvas, this, EM_FALSE, OnMouse);
+    // Moves and the release are heard on the whole document: a drag may leave the canvas.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnFocus);
+    timberfit_keep_history_entry();
+}
+
+WebWindow::~WebWindow() {
+    emscripten_cancel_main_loop();
+    emscripten_html5_remove_all_event_listeners();
+    if (instance == this) instance = nullptr;
+}
+
+void WebWindow::Run(std::function<void(float)> frame_) {
+    frame = std::move(frame_);
+    lastFrameMs = emscripten_get_now();
+    emscripten_set_main_loop_arg(
+        [](void* user) {
+            auto* self = static_cast<WebWindow*>(user);
+            const double now = emscripten_get_now();
+            const float seconds = float((now - self->lastFrameMs) / 1000.0);
+            self->lastFrameMs = now;
+            // A hidden tab gets no animation frames; one that does is not played meanwhile.
+            if (self->hidden || !self->frame) return;
+            self->frame(std::clamp(seconds, 0.0f, MAXIMUM_FRAME_SECONDS));
+        },
+        this, 0, 0);
+}
+
+void WebWindow::BeforeFrame() {
+    Refit();
+    FlushPendingPress();
+}
+
+void WebWindow::Refit() {
+    if (FitCanvas()) {
+        renderer.Invalidate();
+        timberfit_canvas_origin(CANVAS, &canvasLeft, &canvasTop);
+    }
+    const render::Viewport& view = renderer.RefreshViewport();
+    const ScreenInfo& known = engine.Screen();
+    const float dpi = 160.0f * view.pointsToPixels;  // a CSS pixel is 1/96 inch; phones say 160
+    if (known.width != view.pixelWidth || known.height != view.pixelHeight || known.dpi != dpi)
+        engine.SetScreen({view.pixelWidth, view.pixelHeight, dpi});
+}
+
+Vec2 WebWindow::CanvasPoint(double cssX, double cssY) const {
+    return renderer.CurrentViewport().PointToCanvas({float(cssX), float(cssY)});
+}
+
+void WebWindow::FlushPendingPress() {
+    if (!pressPending) return;
+    pressPending = false;
+    engine.input().Push(PointerPhase::Down, pressPosition, std::max(1, fingersDown));
+}
+
+void WebWindow::ReleasePointer() {
+    // A press must not outlive the gesture: the release would never come and the piece stay held.
+    if (mouseDown) {
+        engine.input().Push(PointerPhase::Up, engine.input().PointerPosition(), 1);
+        mouseDown = false;
+    }
+    if (primaryFinger) {
+        if (!pressPending) engine.input().Push(PointerPhase::Up, primaryPosition, 1);
+        pressPending = false;
+        primaryFinger.reset();
+    }
+    fingersDown = 0;
+}
+
+bool WebWindow::HandleTouch(int type, const void* raw) {
+    const auto& event = *static_cast<const EmscriptenTouchEvent*>(raw);
+    if (onUserGesture && type == EMSCRIPTEN_EVENT_TOUCHEND) onUserGesture();
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+        // The browser took the gesture (a system swipe, an alert): as the desktop's focus loss.
+        // A cancel cannot be cancelled itself.
+        ReleasePointer();
+        return false;
+    }
+    if (mouseDown) return true;
+    Input& input = engine.input();
+    for (int i = 0; i < event.numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event.touches[i];
+        if (!touch.isChanged) continue;
+        const Vec2 at = CanvasPoint(double(touch.targetX), double(touch.targetY));
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            ++fingersDown;
+            if (!primaryFinger && fingersDown == 1) {
+                // The press waits for the next frame: fingers that land together are counted
+                // together, as a press with two fingers.
+                renderer.RefreshViewport();
+                primaryFinger = touch.identifier;
+                primaryPosition = pressPosition = at;
+                pressPending = true;
+            } else if (primaryFinger && !pressPending) {
+                input.Push(PointerPhase::Move, primaryPosition, fingersDown);
+            }
+            continue;
+        }
+        const bool primary = primaryFinger && *primaryFinger == touch.identifier;
+        if (primary) FlushPendingPress();
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            if (!primary) continue;
+            primaryPosition = at;
+            input.Push(PointerPhase::Move, at, std::max(1, fingersDown));
+            continue;
+        }
+        const int touching = std::max(1, fingersDown);
+        fingersDown = std::max(0, fingersDown - 1);
+        if (primary) {
+            input.Push(PointerPhase::Up, at, touching);
+            primaryFinger.reset();
+        } else if (primaryFinger && !pressPending) {
+            input.Push(PointerPhase::Move, primaryPosition, std::max(1, fingersDown));
+        }
+    }
+    // Handled: no scrolling, zooming, pull to refresh, nor the mouse events browsers make of touches.
+    return true;
+}
+
+bool WebWindow::HandleMouse(int type, const void* raw) {
+    const auto& event = *static_cast<const EmscriptenMouseEvent*>(raw);
+    Input& input = engine.input();
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        if (event.button != 0 || fingersDown > 0 || primaryFinger) return true;
+        renderer.RefreshViewport();
+        mouseDown = true;
+        input.Push(PointerPhase::Down, CanvasPoint(double(event.clientX) - canvasLeft, double(event.clientY) - canvasTop), 1);
+        return true;
+    }
+    if (!mouseDown) return false;
+    // Heard on the document: placed by the page's coordinates, relative to the canvas.
+    const Vec2 at = CanvasPoint(double(event.clientX) - canvasLeft, double(event.clientY) - canvasTop);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        input.Push(PointerPhase::Move, at, 1);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && event.button == 0) {
+        mouseDown = false;
+        input.Push(PointerPhase::Up, at, 1);
+        if (onUserGesture) onUserGesture();
+    }
+    return true;
+}
+
+bool WebWindow::HandleKey(int type, const void* raw) {
+    const auto& event = *static_cast<const EmscriptenKeyboardEvent*>(raw);
+    if (type != EMSCRIPTEN_EVENT_KEYDOWN) return false;
+    if (onUserGesture) onUserGesture();
+    if (event.repeat) return false;
+    if (std::strcmp(event.key, "Escape") == 0) {
+        if (onBack) onBack();
+        return true;
+    }
+    return false;
+}
+
+void WebWindow::HandleVisibility(bool nowHidden) {
+    if (nowHidden == hidden) return;
+    hidden = nowHidden;
+    if (hidden) {
+        // The same hooks as the desktop's minimise: the classic game is saved as on pause.
+        ReleasePointer();
+        engine.SendApplicationPause(true);
+    } else {
+        engine.SendApplicationPause(false);
+        lastFrameMs = emscripten_get_now();
+        renderer.Invalidate();
+    }
+    if (onHidden) onHidden(hidden);
+}
+
+void WebWindow::HandleFocus(bool focused) {
+    // As the desktop window's focus: a press must not outlive its loss.
+    if (!focused) ReleasePointer();
+    engine.SendApplicationFocus(focused);
+}
+
+void WebWindow::HandleBack() {
+    if (onBack) onBack();
+}
+
+}  // namespace engine::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void timberfit_back() {
+    if (engine::web::instance) engine::web::instance->HandleBack();
+}

@@ -1,0 +1,103 @@
+# The browser build (emcmake cmake): the same engine, game and automation driver as the desktop's,
+# with the web backend instead of SDL, and the page around them. Made by `make web`.
+
+# -O2: -Os paints the art about three times slower for a little less code.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g -DNDEBUG")
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release)
+endif()
+# Without -fexceptions emscripten silently turns exceptions off, and the game catches them.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Only the header-only libraries the game uses are taken from the system (never its other
+# headers, which are glibc's): through a folder of links of their own.
+set(WEB_SYSTEM_HEADERS ${CMAKE_BINARY_DIR}/system-headers)
+file(MAKE_DIRECTORY ${WEB_SYSTEM_HEADERS})
+foreach(dir nlohmann stb)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/install-deps")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${WEB_SYSTEM_HEADERS}/${dir} SYMBOLIC)
+endforeach()
+
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/backends/")
+add_library(timberfit_engine STATIC ${ENGINE_SOURCES})
+target_include_directories(timberfit_engine PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(timberfit_engine SYSTEM PUBLIC ${WEB_SYSTEM_HEADERS})
+target_compile_definitions(timberfit_engine PUBLIC TIMBERFIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# stb's implementations, once (Debian ships them only compiled, for the desktop).
+set_source_files_properties(engine/Compat.cpp PROPERTIES COMPILE_DEFINITIONS TIMBERFIT_STB_IMPLEMENTATION
+  COMPILE_OPTIONS "-Wno-unused-function;-Wno-missing-field-initializers;-Wno-sign-compare;-Wno-unused-but-set-variable")
+
+file(GLOB_RECURSE HEADLESS_SOURCES CONFIGURE_DEPENDS engine/backends/headless/*.cpp)
+add_library(timberfit_headless STATIC ${HEADLESS_SOURCES})
+target_link_libraries(timberfit_headless PUBLIC timberfit_engine)
+
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS engine/backends/web/*.cpp)
+add_library(timberfit_web STATIC ${WEB_SOURCES})
+target_link_libraries(timberfit_web PUBLIC timberfit_engine timberfit_headless)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+add_library(timberfit_game STATIC ${GAME_SOURCES})
+target_include_directories(timberfit_game PUBLIC ${CMAKE_SOURCE_DIR}/game)
+target_link_libraries(timberfit_game PUBLIC timberfit_engine)
+
+# The automation driver and the game's registrations, without the desktop's entry points.
+file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(FILTER APP_SOURCES EXCLUDE REGEX "/app/(main|Windowed|LineReader)\\.cpp$")
+list(FILTER APP_SOURCES EXCLUDE REGEX "/app/web/")
+add_library(timberfit_app STATIC ${APP_SOURCES})
+target_link_libraries(timberfit_app PUBLIC timberfit_game timberfit_headless)
+
+# The fonts: a Latin subset of the desktop's faces, made from Debian's fonts-dejavu-core.
+set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
+set(WEB_FONT_FILES)
+foreach(face DejaVuSans DejaVuSans-Bold)
+  set(source /usr/share/fonts/truetype/dejavu/${face}.ttf)
+  add_custom_command(OUTPUT ${WEB_FONTS}/${face}.ttf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_FONTS}
+    COMMAND /usr/bin/python3 -m fontTools.subset ${source} --unicodes=U+0020-007E,U+00A0-00FF
+            --layout-features=kern --no-hinting --drop-tables+=FFTM --output-file=${WEB_FONTS}/${face}.ttf
+    DEPENDS ${source}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    COMMENT "Subsetting ${face} for the page")
+  list(APPEND WEB_FONT_FILES ${WEB_FONTS}/${face}.ttf)
+endforeach()
+add_custom_target(timberfit_fonts DEPENDS ${WEB_FONT_FILES})
+
+file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+add_executable(timberfit app/web/WebMain.cpp)
+target_link_libraries(timberfit PRIVATE timberfit_app timberfit_web)
+add_dependencies(timberfit timberfit_fonts)
+set_target_properties(timberfit PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_FONT_FILES};${WEB_ASSETS}")
+target_link_options(timberfit PRIVATE
+  -O2
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','stringToUTF8','lengthBytesUTF8','FS']"
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--embed-file ${WEB_FONTS}@/fonts")
+
+# The page itself, beside the script.
+set(WEB_PAGE_FILES index.html)
+foreach(file ${WEB_PAGE_FILES})
+  configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+endforeach()
+
+# The rasteriser's SIMD paths are SSE2's, which the page leaves out (a wasm without SIMD runs in
+# every browser): a parameter only they read goes unused.
+set_source_files_properties(engine/render/Rasterizer.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-parameter)
+
+# The engine's and the game's unit tests compiled to wasm, to run under node (tests/CMakeLists.txt
+# says how): a build of their own, as they take longer to compile than the page.
+option(TIMBERFIT_WASM_TESTS "Build the unit tests as wasm for node" OFF)
+if(TIMBERFIT_WASM_TESTS)
+  enable_testing()
+  add_subdirectory(tests)
+endif()
