@@ -31,8 +31,8 @@ test: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
-	@bench/run-all $(BUILD)
+bench: build web
+	@bench/run-all $(BUILD) --web $(WEB_BUILD)
 
 soak: build
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 1
