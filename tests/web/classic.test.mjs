@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { CPU_QUERY, openPhone, SOURCE_DIR, startSite } from './harness.mjs';
+import { openPhone, SOURCE_DIR, startSite } from './harness.mjs';
 
 let site;
 before(async () => {
@@ -26,7 +26,7 @@ test('the tutorial and a free game with a cleared line, by touch', async (t) => 
   const phone = await openPhone(t, site);
   if (!phone) return;
   try {
-    const game = await phone.openGame(CPU_QUERY);
+    const game = await phone.openGame();
     await game.settle(0.5);
     await game.tapButton('startButton');
     let state = await game.waitFor((s) => s.scene === 'MainGame' && !s.curtain && s.classic, 'the classic screen');

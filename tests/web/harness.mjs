@@ -142,11 +142,6 @@ export async function startSite() {
 export const SKIP_MESSAGE = 'web tests skipped: Chromium cannot start';
 
 export const GAME_QUERY = '?seed=7&date=2026-12-23';
-// The same with the software rasteriser drawing: headless Chromium's WebGL2 is SwiftShader, a
-// software GL that manages a few frames a second at a phone's size on a busy machine, where the
-// game's own rasteriser keeps 60. Tests of long touch play use it (the input path is the same);
-// the WebGL2 pictures and play are checked by the others.
-export const CPU_QUERY = `${GAME_QUERY}&renderer=cpu`;
 
 // A phone browser on its own profile (a fresh install unless `profile` names one kept from an
 // earlier launch). Returns null, with the test marked skipped, only when Chromium cannot start.

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { CPU_QUERY, openPhone, startSite } from './harness.mjs';
+import { openPhone, startSite } from './harness.mjs';
 
 let site;
 before(async () => {
@@ -36,7 +36,7 @@ test('coins, the best score and the saved game survive a reload', async (t) => {
   const phone = await openPhone(t, site);
   if (!phone) return;
   try {
-    let game = await phone.openGame(CPU_QUERY);
+    let game = await phone.openGame();
     await game.command({ cmd: 'settings', set: { NeedGuide: 0 } });
     await startClassic(game);
     await playMove(game);
@@ -74,7 +74,7 @@ test('a tab hidden mid-game and closed gives the game back when the page opens a
   const phone = await openPhone(t, site);
   if (!phone) return;
   try {
-    let game = await phone.openGame(CPU_QUERY);
+    let game = await phone.openGame();
     await game.command({ cmd: 'settings', set: { NeedGuide: 0 } });
     await startClassic(game);
     await playMove(game);
@@ -87,7 +87,7 @@ test('a tab hidden mid-game and closed gives the game back when the page opens a
     const hidden = await game.waitFor((s) => s.page.hidden && !s.page.savePending, 'the data folder saved');
     assert.ok(hidden.page.saves > played.page.saves, 'hiding the tab wrote the data folder back');
     await game.page.close();
-    game = await phone.openGame(CPU_QUERY);
+    game = await phone.openGame();
     const restored = await startClassic(game);
     assert.deepEqual(board(restored), kept, 'the classic game in the new tab');
   } finally {
