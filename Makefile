@@ -3,11 +3,13 @@ BUILD ?= build
 TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+# `make install PREFIX=... DESTDIR=...`
+PREFIX ?= /usr/local
 
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: deps configure build play test bench soak clean web serve-web
+.PHONY: deps configure build play test bench soak install package clean web serve-web
 
 deps:
 	@scripts/install-deps
@@ -41,6 +43,14 @@ web: deps
 serve-web: web
 	@echo "Timberfit at http://127.0.0.1:$(WEB_PORT)/"
 	@cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The executable, its data, menu entry, icons, metainfo and man page under PREFIX (staged under
+# DESTDIR when given); the .deb in the build folder.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

@@ -50,19 +50,44 @@ void GameSession::Quit() {
     engine->SendApplicationQuit();
 }
 
+#if !defined(__EMSCRIPTEN__)
+namespace {
+
+// Whether `path` lies inside `folder` (both absolute, symbolic links resolved).
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    std::error_code ec;
+    const auto inner = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    const auto outer = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the trailing separator of a folder's path
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+}  // namespace
+#endif
+
 std::filesystem::path FindAssetsDir() {
 #if defined(__EMSCRIPTEN__)
     return "/assets";  // built into the page
-#endif
+#else
+    const std::filesystem::path installed = TIMBERFIT_INSTALLED_DATA_DIR;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",
-                                      exe.parent_path().parent_path() / "share/timberfit/assets"}) {
-            if (std::filesystem::is_directory(candidate / "Levels", ec)) return candidate;
-        }
-    }
-    return std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "assets";
+    if (ec) return installed / "assets";
+    const auto bin = exe.parent_path();
+    const auto shared = bin / TIMBERFIT_DATA_FROM_BIN / "assets";
+    for (const auto& candidate : {bin / "assets", shared})
+        if (std::filesystem::is_directory(candidate / "Levels", ec)) return candidate;
+    // The source tree only serves a binary still in the build folder it was made in: an installed
+    // game that finds no data of its own must say so, not quietly read a checkout on the machine.
+    if (IsWithin(bin, TIMBERFIT_BUILD_DIR)) return std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "assets";
+    return shared;
+#endif
 }
 
 std::filesystem::path MakeTemporaryDataDir() {

@@ -31,7 +31,8 @@ private:
     bool started = false;
 };
 
-// Where the shipped assets are: beside the executable, or in the source tree it was built from.
+// Where the shipped assets are: beside the executable or in the installed data folder found from
+// it; the source tree only for a binary in its build folder.
 std::filesystem::path FindAssetsDir();
 // A fresh private folder for a run without --data-dir (removed by the caller).
 std::filesystem::path MakeTemporaryDataDir();

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "BuildInfo.h"
 #include "app/Launch.h"
 #include "engine/Engine.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     app::LaunchOptions options;
     CLI::App cli{"Timberfit: a wooden block-placing puzzle game."};
+    cli.set_version_flag("--version", std::string("timberfit ") + engine::build::VERSION + " (" +
+                                          engine::build::APP_ID + ")");
     cli.add_flag("--headless", options.headless, "run without a window");
     cli.add_flag("--automation", options.automation, "speak the JSON-lines automation protocol on stdin/stdout");
     cli.add_flag("--offscreen", options.offscreen, "render off screen with the software renderer");

@@ -160,14 +160,7 @@ PaintedSprite PressMarker() {
 }
 
 PaintedSprite AppIcon(const WoodGrain& grain) {
-    Raster r(64, 64);
-    BevelStyle style;
-    style.base = BlockColor(2);
-    style.radius = 12;
-    style.bevel = 8;
-    style.light = 0.45f;
-    BevelBox(r, &grain, 32, 32, 30, 30, style);
-    return {"app_icon", r.ToBitmap()};
+    return {"app_icon", PaintAppIcon(grain, 64)};
 }
 
 }  // namespace

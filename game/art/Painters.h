@@ -43,5 +43,9 @@ void PaintEmblems(const WoodGrain& grain, SpriteList& out);
 void PaintIcons(int part, int parts, SpriteList& out);
 // The tutorial hand, open and pressing.
 void PaintHand(SpriteList& out);
+// The application's icon, `size` pixels square (the window's icon, and tools/icons for the
+// desktop and the web). Maskable: the wood runs to every edge and the picture keeps within the
+// middle 80% circle, for launchers that cut their own shape.
+std::shared_ptr<engine::Bitmap> PaintAppIcon(const WoodGrain& grain, int size, bool maskable = false);
 
 }  // namespace game::art
