@@ -48,9 +48,9 @@ EM_JS(char*, timberfit_query, (), {
     return out;
 });
 
-// For the start-up figure: when the first frame with something in it went to the canvas.
-EM_JS(void, timberfit_first_frame, (), {
-    if (window.timberfit && window.timberfit.marks) window.timberfit.marks.firstFrame = performance.now();
+// For the start-up figures: when each step was reached, in window.timberfit.marks.
+EM_JS(void, timberfit_mark, (const char* step), {
+    if (window.timberfit && window.timberfit.marks) window.timberfit.marks[UTF8ToString(step)] = performance.now();
 });
 
 EM_JS(void, timberfit_page_ready, (), {
@@ -170,6 +170,7 @@ void RegisterPageAutomation(Page& p) {
 }
 
 void Start() {
+    timberfit_mark("dataRead");
     Page& p = *page;
     p.session = std::make_unique<GameSession>(
         engine::Platform{p.renderer.get(), p.audio.get(), p.http.get(), &p.host}, p.options,
@@ -226,6 +227,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* timberfit_command(const char* line) 
 
 int main() {
     using namespace app;
+    timberfit_mark("main");
     page = new Page();
     Page& p = *page;
     const std::string query = Query();
@@ -244,7 +246,7 @@ int main() {
         std::cerr << "timberfit: the canvas gives no context to draw with\n";
         return 1;
     }
-    p.renderer->onFirstFrame = [] { timberfit_first_frame(); };
+    p.renderer->onFirstFrame = [] { timberfit_mark("firstFrame"); };
     p.sound = engine::web::CreateAudio();
     p.audio = std::make_unique<AudioRecorder>(*p.sound.device);
     p.audio->recording = true;

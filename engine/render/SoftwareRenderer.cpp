@@ -287,6 +287,7 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
     uint64_t& shown = stripeHashes[size_t(top / STRIPE_ROWS)];
     if (!redrawAll && shown == h) return;
     shown = h;
+    changedStripes[size_t(top / STRIPE_ROWS)] = 1;
     const ClipRect clip{canvasClip.x0, std::max(top, canvasClip.y0), canvasClip.x1,
                         std::min(bottom, canvasClip.y1)};
     // The bars: only what lies outside the canvas.
@@ -389,6 +390,7 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
                 stripeHashes.size() != size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS);
     lastSurfacePixels = target.pixels;
     stripeHashes.resize(size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS));
+    changedStripes.assign(stripeHashes.size(), 0);
     Finish();
     RunItems(int(stripeHashes.size()), [this](int stripe) {
         const int top = stripe * STRIPE_ROWS;
@@ -396,6 +398,15 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
     });
     EndFrame();
     EvictUnused();
+}
+
+void SoftwareRenderer::ChangedRows(int& first, int& end) const {
+    first = end = 0;
+    for (size_t i = 0; i < changedStripes.size(); ++i) {
+        if (!changedStripes[i]) continue;
+        if (end == 0) first = int(i) * STRIPE_ROWS;
+        end = std::min(target.height, int(i + 1) * STRIPE_ROWS);
+    }
 }
 
 void SoftwareRenderer::EvictUnused() {

@@ -43,6 +43,9 @@ class SoftwareRenderer : public FrameRenderer {
     virtual Framebuffer BeginFrame() = 0;
     // Shows what was drawn into the framebuffer BeginFrame gave.
     virtual void EndFrame() = 0;
+    // For EndFrame: the rows [first, end) that hold every pixel this frame changed (empty when
+    // none did: a frame that only looked different).
+    void ChangedRows(int& first, int& end) const;
 
   private:
     struct CachedTexture {
@@ -122,6 +125,7 @@ class SoftwareRenderer : public FrameRenderer {
     // What each stripe showed when last drawn: a stripe whose quads are all as they were keeps
     // its pixels from the last frame. Each stripe is only touched by the thread that draws it.
     std::vector<uint64_t> stripeHashes;
+    std::vector<uint8_t> changedStripes;  // drawn this frame, one flag a stripe
     const void* lastSurfacePixels = nullptr;
     bool redrawAll = true;
     Framebuffer target;

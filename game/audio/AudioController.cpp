@@ -3,6 +3,7 @@
 #include "audio/AudioFade.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Parallel.h"
 #include "engine/Node.h"
 #include "storage/GameOptions.h"
 
@@ -122,13 +123,37 @@ void AudioController::MuteSound(bool muted) {
 void AudioController::PlayBackgroundMusic(const std::string& path, float soundVale, bool isFadeIn) {
     MuteBackgroundMusic(!GameOptions::Instance().IsBgMusicOn());
     if (StillBeingMade(path)) {
+        if constexpr (!engine::THREADS) {
+            // One thread: waiting would hold the first frames back by the whole synthesis, which
+            // is made between frames instead; the tune starts once it is there.
+            waitingMusic = path;
+            WaitForMusic(path, soundVale, isFadeIn);
+            return;
+        }
         // The frame is drawn first; the tune starts once it is, waiting for the synthesis then.
         engine::Engine::Get().scheduler().RunAtEndOfFrame(this, [this, path, soundVale, isFadeIn] {
             PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
         });
         return;
     }
+    waitingMusic.clear();
     PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
+}
+
+void AudioController::WaitForMusic(const std::string& path, float soundVale, bool isFadeIn) {
+    constexpr float POLL_SECONDS = 0.05f;
+    engine::Engine::Get().scheduler().RunAfter(
+        this, POLL_SECONDS,
+        [this, path, soundVale, isFadeIn] {
+            if (waitingMusic != path) return;  // another tune was asked for meanwhile
+            if (StillBeingMade(path)) {
+                WaitForMusic(path, soundVale, isFadeIn);
+                return;
+            }
+            waitingMusic.clear();
+            PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
+        },
+        true);
 }
 
 bool AudioController::StillBeingMade(const std::string& path) {

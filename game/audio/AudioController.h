@@ -67,4 +67,9 @@ class AudioController : public Core::SceneSingleton<AudioController> {
     // The clip the music source is playing (muted or not), or nullptr.
     engine::AudioClipPtr PlayingMusic() const;
     bool IsMusicMuted() const;
+
+  private:
+    // Without threads: plays the tune once it has been made, unless another was asked for.
+    void WaitForMusic(const std::string& path, float soundVale, bool isFadeIn);
+    std::string waitingMusic;
 };

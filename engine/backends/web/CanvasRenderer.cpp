@@ -19,12 +19,12 @@ EM_JS(int, timberfit_canvas2d_open, (const char* selector), {
     return 1;
 });
 
-EM_JS(void, timberfit_canvas2d_put, (const void* rgba, int width, int height), {
+EM_JS(void, timberfit_canvas2d_put, (const void* rgba, int width, int height, int top, int bottom), {
     const context = Module.timberfitCanvas2d;
     if (!context) return;
     if (context.canvas.width !== width || context.canvas.height !== height) return;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    context.putImageData(new ImageData(bytes, width, height), 0, 0, 0, top, width, bottom - top);
 });
 // clang-format on
 
@@ -60,15 +60,20 @@ render::Framebuffer CanvasRenderer::BeginFrame() {
 }
 
 void CanvasRenderer::EndFrame() {
+    // Only the rows that changed are converted and handed over: a piece dragged over a still
+    // board touches a few stripes of the picture.
+    int top = 0, bottom = 0;
+    ChangedRows(top, bottom);
+    if (bottom <= top) return;
     // 0xAARRGGBB words are B, G, R, A in memory; the canvas wants R, G, B, A.
-    const size_t n = pixels.size();
+    const size_t first = size_t(top) * size_t(width), end = size_t(bottom) * size_t(width);
     const uint32_t* from = pixels.data();
     uint32_t* to = shown.data();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = first; i < end; ++i) {
         const uint32_t p = from[i];
         to[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
     }
-    timberfit_canvas2d_put(shown.data(), width, height);
+    timberfit_canvas2d_put(shown.data(), width, height, top, bottom);
 }
 
 bool CanvasRenderer::SaveScreenshot(const std::string& path) {

@@ -32,9 +32,8 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
     return EM_FALSE;
 }
 
-EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
-    // As the desktop's focus loss: a press must not outlive it.
-    static_cast<WebWindow*>(user)->ReleasePointer();
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
+    static_cast<WebWindow*>(user)->HandleFocus(type == EMSCRIPTEN_EVENT_FOCUS);
     return EM_FALSE;
 }
 
@@ -79,7 +78,8 @@ WebWindow::WebWindow(Engine& engine_, render::FrameRenderer& renderer_) : engine
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, OnMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnBlur);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnFocus);
     timberfit_keep_history_entry();
 }
 
@@ -151,8 +151,9 @@ bool WebWindow::HandleTouch(int type, const void* raw) {
     if (onUserGesture && type == EMSCRIPTEN_EVENT_TOUCHEND) onUserGesture();
     if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         // The browser took the gesture (a system swipe, an alert): as the desktop's focus loss.
+        // A cancel cannot be cancelled itself.
         ReleasePointer();
-        return true;
+        return false;
     }
     if (mouseDown) return true;
     Input& input = engine.input();
@@ -243,6 +244,12 @@ void WebWindow::HandleVisibility(bool nowHidden) {
         renderer.Invalidate();
     }
     if (onHidden) onHidden(hidden);
+}
+
+void WebWindow::HandleFocus(bool focused) {
+    // As the desktop window's focus: a press must not outlive its loss.
+    if (!focused) ReleasePointer();
+    engine.SendApplicationFocus(focused);
 }
 
 void WebWindow::HandleBack() {

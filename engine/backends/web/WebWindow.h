@@ -46,6 +46,7 @@ class WebWindow {
     bool HandleMouse(int type, const void* event);
     bool HandleKey(int type, const void* event);
     void HandleVisibility(bool nowHidden);
+    void HandleFocus(bool focused);
     void HandleBack();
     void ReleasePointer();
 
