@@ -159,7 +159,14 @@ void RegisterPageAutomation(Page& p) {
     });
     driver.RegisterStateField("page", [&p] {
         const engine::web::PageSize& size = engine::web::CurrentPageSize();
-        return nlohmann::json{{"width", size.cssWidth},
+        // Where the canvas is drawn in the page, CSS pixels: left, top, width, height.
+        const engine::render::Viewport& view = p.renderer->CurrentViewport();
+        float x, y, w, h;
+        view.CanvasRect(x, y, w, h);
+        const float k = view.pointsToPixels > 0 ? 1.0f / view.pointsToPixels : 1.0f;
+        return nlohmann::json{{"canvas", {x * k, y * k, w * k, h * k}},
+                              {"safeArea", {size.safeTop, size.safeRight, size.safeBottom, size.safeLeft}},
+                              {"width", size.cssWidth},
                               {"height", size.cssHeight},
                               {"pixelWidth", size.pixelWidth},
                               {"pixelHeight", size.pixelHeight},

@@ -66,6 +66,8 @@ WebWindow::WebWindow(Engine& engine_, render::FrameRenderer& renderer_) : engine
     instance = this;
     FitCanvas();
     timberfit_canvas_origin(CANVAS, &canvasLeft, &canvasTop);
+    const PageSize& size = CurrentPageSize();
+    renderer.SetSafeArea(size.safeTop, size.safeRight, size.safeBottom, size.safeLeft);
     renderer.RefreshViewport();
     const char* canvas = CANVAS;
     emscripten_set_touchstart_callback(canvas, this, EM_FALSE, OnTouch);
@@ -114,6 +116,8 @@ void WebWindow::Refit() {
     if (FitCanvas()) {
         renderer.Invalidate();
         timberfit_canvas_origin(CANVAS, &canvasLeft, &canvasTop);
+        const PageSize& size = CurrentPageSize();
+        renderer.SetSafeArea(size.safeTop, size.safeRight, size.safeBottom, size.safeLeft);
     }
     const render::Viewport& view = renderer.RefreshViewport();
     const ScreenInfo& known = engine.Screen();
