@@ -311,22 +311,32 @@ export class Game {
       const r = canvas.getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
-    const { canvas } = await this.state();
-    return { box, units: canvas };
+    const { canvas, page } = await this.state();
+    // Where the page says it draws the canvas (clear of a phone's safe-area insets), when it says.
+    const drawn = page?.canvas && { left: box.left + page.canvas[0], top: box.top + page.canvas[1],
+                                    width: page.canvas[2], height: page.canvas[3] };
+    return { box, units: canvas, drawn };
   }
 
   // A canvas point (units, origin at the centre, y up) to CSS pixels of the page: the whole
-  // canvas is fitted into the element and centred, as the desktop's window letterboxes it.
-  static toCss({ box, units }, [x, y]) {
-    const scale = Math.min(box.width / units.width, box.height / units.height);
+  // canvas is fitted into the element (between its safe-area margins) and centred, as the
+  // desktop's window letterboxes it.
+  static toCss(geometry, [x, y]) {
+    const { box, scale } = Game.fitted(geometry);
     return { x: box.left + box.width / 2 + x * scale, y: box.top + box.height / 2 - y * scale };
   }
 
   // The letterboxed picture of the canvas in CSS pixels.
-  static canvasClip({ box, units }) {
-    const scale = Math.min(box.width / units.width, box.height / units.height);
+  static canvasClip(geometry) {
+    const { box, scale } = Game.fitted(geometry);
+    const { units } = geometry;
     const width = units.width * scale, height = units.height * scale;
     return { x: box.left + (box.width - width) / 2, y: box.top + (box.height - height) / 2, width, height };
+  }
+
+  static fitted({ box, units, drawn }) {
+    const area = drawn || box;
+    return { box: area, scale: Math.min(area.width / units.width, area.height / units.height) };
   }
 
   // --- real touches through the DevTools protocol ---
