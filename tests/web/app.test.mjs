@@ -65,3 +65,40 @@ test('the manifest names the app, its screen, its colours and its icons, and the
     await phone.close();
   }
 });
+
+test('a long press opens no menu, and the store page opens as a link does, the game staying', async (t) => {
+  const phone = await openPhone(t, site);
+  if (!phone) return;
+  try {
+    const game = await phone.openGame();
+    const prevented = await game.page.evaluate(() =>
+      ['#canvas', 'body'].map((selector) => {
+        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        document.querySelector(selector).dispatchEvent(event);
+        return event.defaultPrevented;
+      }));
+    assert.deepEqual(prevented, [true, true], 'the long-press menu is refused on the canvas and around it');
+
+    // Rate from the pause dialog: this browser hands no store scheme to a store, so the store's
+    // web page opens in a tab of its own (which the test's proxy refuses).
+    await game.command({ cmd: 'settings', set: { NeedGuide: 0 } });
+    await game.command({ cmd: 'ads', rewarded: 'none', interstitial: 'none' });
+    await game.tapButton('startButton');
+    await game.waitFor((s) => s.scene === 'MainGame' && !s.curtain && s.classic, 'the classic screen');
+    await game.tapButton('pauseButton');
+    // The game's own requests (the version check reads the store page too) are no navigations.
+    const navigations = [];
+    phone.context.on('request', (r) => r.isNavigationRequest() && navigations.push(r.url()));
+    const opened = phone.context.waitForEvent('page');
+    await game.tapButton('rateButton');
+    await opened;
+    const deadline = Date.now() + 30_000;
+    const store = () => navigations.find((u) => u.startsWith('https:'));
+    while (!store() && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+    assert.match(store() ?? String(navigations), /^https:\/\/[^/]+\/store\/apps\/details\?id=/, 'the store page in a new tab');
+    assert.equal(game.page.url().startsWith(site.url), true, 'the game stays where it was');
+    assert.equal((await game.state()).scene, 'MainGame');
+  } finally {
+    await phone.close();
+  }
+});
