@@ -96,3 +96,11 @@ include(${CMAKE_SOURCE_DIR}/web/pwa/Pwa.cmake)
 # The rasteriser's SIMD paths are SSE2's, which the page leaves out (a wasm without SIMD runs in
 # every browser): a parameter only they read goes unused.
 set_source_files_properties(engine/render/Rasterizer.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-parameter)
+
+# The engine's and the game's unit tests compiled to wasm, to run under node (tests/CMakeLists.txt
+# says how): a build of their own, as they take longer to compile than the page.
+option(TIMBERFIT_WASM_TESTS "Build the unit tests as wasm for node" OFF)
+if(TIMBERFIT_WASM_TESTS)
+  enable_testing()
+  add_subdirectory(tests)
+endif()

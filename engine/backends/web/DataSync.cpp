@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/Log.h"
 
 namespace engine::web {
@@ -13,6 +16,7 @@ bool syncing = false;
 bool again = false;
 bool retryScheduled = false;
 long saved = 0;
+double retrySeconds = DataSync::RETRY_SECONDS;
 
 // clang-format off
 EM_JS(void, timberfit_idb_mount, (const char* folder), {
@@ -78,14 +82,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void timberfit_idb_saved(int ok) {
     syncing = false;
     if (ok) {
         ++saved;
+        retrySeconds = DataSync::RETRY_SECONDS;
         if (again) Start();
         return;
     }
-    engine::log::Error("the data folder was not saved to IndexedDB; trying again");
+    engine::log::Error("the data folder was not saved to IndexedDB; trying again in " +
+                       std::to_string(int(retrySeconds)) + " s");
     again = false;
     if (!retryScheduled) {
         retryScheduled = true;
-        timberfit_idb_retry_later(DataSync::RETRY_SECONDS);
+        timberfit_idb_retry_later(retrySeconds);
+        // A browser without IndexedDB (a private window of some) is not asked every moment.
+        retrySeconds = std::min(retrySeconds * 2.0, DataSync::MAX_RETRY_SECONDS);
     }
 }
 

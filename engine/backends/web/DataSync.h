@@ -13,7 +13,9 @@ class DataSync {
   public:
     // The folder the game's data lives in.
     static constexpr const char* FOLDER = "/data";
+    // The first retry of a failed write-back, doubling up to the last.
     static constexpr double RETRY_SECONDS = 2.0;
+    static constexpr double MAX_RETRY_SECONDS = 60.0;
 
     // Mounts the folder and reads what IndexedDB holds, then calls ready (also when reading
     // failed: the game then starts as on a first visit, and says so in the log).
