@@ -40,6 +40,13 @@ AutomationDriver::AutomationDriver(GameSession& s) : session(s) {
         RunFrames(1);
         return Json::object();
     };
+    commands["key"] = [this](const Json& r) {
+        const std::string key = String(r, "key");
+        if (key != "back") throw CommandError{"key must be back"};
+        session.Engine().input().PushKey(engine::Key::Back);
+        RunFrames(1);
+        return Json::object();
+    };
     commands["drag"] = [this](const Json& r) { return Drag(r); };
     commands["click"] = [this](const Json& r) { return Click(r); };
     commands["state"] = [this](const Json&) { return State(); };

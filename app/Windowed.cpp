@@ -21,7 +21,6 @@
 #include "engine/backends/sdl/SdlHttp.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "platform/FPS_GUI.h"
-#include "ui/Dialog.h"
 
 namespace app {
 
@@ -221,7 +220,6 @@ int RunWindowed(const LaunchOptions& options) {
             std::cerr << "startup of which painting " << game::art::LastPaintMilliseconds()
                       << " ms\n";
         SetWindowIcon(*window, session.Engine());
-        window->onBack = [] { Dialog<>::TryCloseDialog(); };
         window->onDeveloperKey = [] { FPS_GUI::Toggle(); };
         status = options.automation ? RunAutomation(*window, session, audio) : RunRealTime(*window, session);
         window->Renderer().overlay = nullptr;

@@ -50,8 +50,10 @@ void RaycastNode(Node& node, Vec2 point, Node*& hit) {
 }  // namespace
 
 void Input::Push(PointerPhase phase, Vec2 canvasPosition, int touches) {
-    queue.push_back({phase, canvasPosition, touches < 1 ? 1 : touches});
+    queue.push_back({phase, canvasPosition, touches < 1 ? 1 : touches, std::nullopt});
 }
+
+void Input::PushKey(Key key) { queue.push_back({PointerPhase::Move, lastPosition, 1, key}); }
 
 Node* Input::Raycast(Vec2 canvasPosition) const {
     Node* hit = nullptr;  // the last hit in draw order is the topmost
@@ -62,7 +64,13 @@ Node* Input::Raycast(Vec2 canvasPosition) const {
 void Input::Dispatch() {
     routing.swap(queue);
     queue.clear();
-    for (const auto& q : routing) log::Guarded("pointer handler", [&] { Route(q); });
+    for (const auto& q : routing) {
+        if (q.key) {
+            if (onKey) log::Guarded("key handler", [&] { onKey(*q.key); });
+        } else {
+            log::Guarded("pointer handler", [&] { Route(q); });
+        }
+    }
     routing.clear();
 }
 

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+#include <functional>
+
 // Pointer input: the backend queues press, move and release events in canvas coordinates; once a
 // frame the engine hit-tests each press against raycast targets from the top of the draw order
 // and routes press, drag and release to handlers on the hit node or its nearest ancestors.
+// Keys the game answers (the back key) are queued with them and routed in the same order.
 namespace engine {
 
 class Node;
 class Component;
 
 enum class PointerPhase { Down, Move, Up };
+
+// The keys a game hears: Back is Esc on a keyboard, a browser's or a phone's back.
+enum class Key { Back };
 
 struct PointerEvent {
     Vec2 position;       // canvas coordinates of the first touch
@@ -58,6 +65,10 @@ class Input {
 public:
     // Queues an event from the backend; routed at the start of the next frame.
     void Push(PointerPhase phase, Vec2 canvasPosition, int touchCount = 1);
+    // Queues a key press from the backend; routed to onKey in order with the pointer events.
+    void PushKey(Key key);
+    // The game's answer to a key; a key with no answer is dropped.
+    std::function<void(Key)> onKey;
     // Routes every queued event (engine hook).
     void Dispatch();
     // Fingers on the screen as of the last routed event (0 when none).
@@ -75,6 +86,7 @@ private:
         PointerPhase phase;
         Vec2 position;
         int touches;
+        std::optional<Key> key;  // a key press rather than a pointer event
     };
     void Route(const Queued& q);
     std::vector<Queued> queue;

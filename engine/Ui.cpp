@@ -97,6 +97,16 @@ void Button::OnPointerClick(const PointerEvent&) {
     if (IsInteractable()) onClick.Invoke();
 }
 
+bool Button::Click() {
+    if (!IsActiveAndEnabled() || IsDestroyPending() || !IsInteractable()) return false;
+    // A screen on its way out takes no taps (the raycast skips it); nor does it take this.
+    for (const Node* n = node; n; n = n->Parent()) {
+        if (n->IsDestroyPending()) return false;
+    }
+    onClick.Invoke();
+    return true;
+}
+
 void Button::OnDisable() {
     if (held) {
         held = false;

@@ -132,6 +132,9 @@ public:
 
     // Interactable and not inside a non-interactable group.
     bool IsInteractable() const;
+    // What a tap that lands on the button does: its listeners run when it is active and
+    // interactable. For keys that stand for a button. True when they ran.
+    bool Click();
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
     void OnPointerClick(const PointerEvent& event) override;

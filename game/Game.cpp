@@ -24,6 +24,7 @@
 #include "scenes/Scenes.h"
 #include "storage/KVStorage.h"
 #include "storage/UserData.h"
+#include "ui/BackKey.h"
 #include "ui/Dialog.h"
 #include "ui/DialogBlock.h"
 #include "ui/DontDestroyLoader.h"
@@ -62,6 +63,7 @@ void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     engine.resources().RegisterTemplate("AdMediation", &AdMediation::BuildTemplate);
     engine.resources().RegisterTemplate("AndroidAdBridge", &AndroidAdBridge::BuildTemplate);
     scenes::RegisterScenes(engine);
+    BackKey::Install(engine);
     scenes::RegisterMoregameTile(engine.resources());
 }
 

@@ -66,6 +66,7 @@ int LevelController::ChooseLevel() {
     if (id <= 0) settings.SetInt(SettingsKeys::PLAY_LEVEL_ID, 1);
     if (settings.GetInt(GameDefine::FIRST_CHALLENGE, 0) == 0) {
         isGuideState = true;
+        tutorialLevel = true;
         id = 0;
     }
     engine::log::Info("level=" + std::to_string(id));
@@ -253,15 +254,12 @@ bool LevelController::CombineWidget(Widget* widget, Vec2 point) {
         engine::log::Info("allWidget Remove widget error " + Describe(widget));
     if (ResetBtnController* reset = ResetBtnController::Instance()) reset->AddGridWidgetList(widget);
     if (isGuideState) Hint();
-    if (!allWidget.empty()) return true;
-    if (isGuideState) {
+    if (!allWidget.empty() || finished) return true;
+    finished = true;
+    if (isGuideState)
         FinishGuide();
-    } else if (!doneScheduled) {
-        // Once per level: taking the last piece off and fitting it again within the delay must
-        // not pay the level out twice.
-        doneScheduled = true;
+    else
         engine::Engine::Get().scheduler().RunAfter(this, DONE_DELAY, [this] { DoneLevel(); });
-    }
     return true;
 }
 
@@ -310,6 +308,7 @@ void LevelController::RemoveWidget(Widget* widget) {
 }
 
 void LevelController::DoneLevel() {
+    if (tutorialLevel) return;
     engine::SettingsStore& settings = engine::Engine::Get().settings();
     UserData::AddMoney(GameDefine::WIN_AWARD);
     settings.SetInt(SettingsKeys::PLAY_LEVEL_ID, levelId >= GameDefine::MAX_LEVEL ? 1 : levelId + 1);

@@ -101,7 +101,11 @@ class LevelController : public Core::SceneSingleton<LevelController> {
     static bool Holds(const std::vector<engine::Ref<Scene::Widget>>& list, const Scene::Widget* widget);
 
     std::string loadProblem;
-    bool doneScheduled = false;
+    // isGuideState ends with the tutorial; the level stays the tutorial, which pays nothing.
+    bool tutorialLevel = false;
+    // The last piece went in once: the tutorial ended or the win is on its way. Pieces picked up
+    // and fitted again afterwards finish nothing more.
+    bool finished = false;
 };
 
 }  // namespace Level

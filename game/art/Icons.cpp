@@ -148,6 +148,26 @@ PaintedSprite Trophy() {
     return {"icon_trophy", r.ToBitmap()};
 }
 
+float Star(float x, float y);
+
+// A star earned: gold like the trophy, with a bright ridge down its upper arms.
+PaintedSprite GoldStar() {
+    Raster r(ICON, ICON);
+    const Field field(Star);
+    r.Shadow(0, 0, ICON, ICON, 3, Hex(0x1A0C04, 0.45f), [&](float x, float y) { return field(x, y - 4) - 4; });
+    r.Fill(
+        0, 0, ICON, ICON, [&](float x, float y) { return field(x, y) - 4; },
+        [](float, float, float) { return Hex(0x7A4A08); });
+    r.Fill(0, 0, ICON, ICON, field, [](float x, float y, float d) {
+        const float shine = std::exp(-std::pow((x - 56) / 9.0f, 2.0f)) * (y < 66 ? 0.4f : 0.0f);
+        Rgba c = Mix(Hex(0xFFE066), Hex(0xE8A21E), (y - 20) / 90.0f);
+        c = Mix(c, Hex(0xFFF8D0), shine);
+        if (d > -2) c = Shade(c, 0.85f);
+        return c;
+    });
+    return {"star_gold", r.ToBitmap()};
+}
+
 PaintedSprite PressMarker() {
     Raster r(ICON, ICON);
     r.Fill(
@@ -168,6 +188,7 @@ PaintedSprite AppIcon(const WoodGrain& grain) {
 void PaintEmblems(const WoodGrain& grain, SpriteList& out) {
     out.push_back(Coin());
     out.push_back(Trophy());
+    out.push_back(GoldStar());
     out.push_back(PressMarker());
     out.push_back(AppIcon(grain));
 }

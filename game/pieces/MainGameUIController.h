@@ -5,6 +5,7 @@
 #include "classic/GameModel.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "ui/BackKey.h"
 #include "ui/ButtonWiring.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ class WoodyWidget;
 // The view side of the classic screen: score, best score and coins, the three tray slots with the
 // entry slide of new pieces, the shake after big clears, and the pause, refresh and coin buttons.
 // The classic controller calls it; it decides no rule itself.
-class MainGameUIController : public engine::Component {
+class MainGameUIController : public engine::Component, public IBackKeyTarget {
 public:
     // Set by the scene.
     engine::Text* currentScoreText = nullptr;
@@ -50,6 +51,8 @@ public:
     void RefreshClick();
     void OnShopClick();
     void Shake(float timeDelay);
+    // With nothing open, the back key pauses the game as the pause button does.
+    engine::Button* BackKeyButton() override { return pauseButton; }
 
     static constexpr float ENTRY_OFFSET = 500.0f;
 

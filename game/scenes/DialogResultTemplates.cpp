@@ -21,6 +21,7 @@ namespace k = kit;
 
 constexpr Vec2 MAIN_BUTTON{600, 160};
 constexpr Vec2 SECOND_BUTTON{600, 140};
+constexpr engine::Color UNLIT_STAR = engine::Color{0.42f, 0.27f, 0.16f, 0.7f};
 
 // "+10" beside a coin, for the coin awards.
 engine::Text* AddCoinAward(engine::Node* frame, float y) {
@@ -72,8 +73,11 @@ void BuildWinDialog(engine::Node& root) {
     for (int i = 0; i < 3; ++i) {
         const bool middle = i == 1;
         const float side = middle ? 190.0f : 160.0f;
-        k::AddImage(frame, "Star", {float(i - 1) * 190.0f, middle ? 330.0f : 300.0f}, {side, side},
-                    sprites.Get("icon_star"), k::COIN_GOLD);
+        engine::Image* star = k::AddImage(frame, "Star", {float(i - 1) * 190.0f, middle ? 330.0f : 300.0f},
+                                          {side, side}, sprites.Get("icon_star"), UNLIT_STAR);
+        // An empty socket until the dialog lights it: the glyph darkened into the wood.
+        star->color = UNLIT_STAR;
+        dialog->stars.emplace_back(star);
     }
     dialog->coinCountText = AddCoinAward(frame, 110);
     dialog->nextButton =
@@ -116,8 +120,8 @@ void BuildCompletedChallengeDialog(engine::Node& root) {
     auto* dialog = root.AddComponent<CompletedChallengeDialog>();
     engine::Node* frame = k::BuildDialogFrame(root, *dialog, "All Done Today!", {900, 1060});
     const SpritesVars& sprites = *SpritesVars::Instance();
-    k::AddText(frame, "Message", {0, 250}, {720, 180}, "You solved today's puzzles.\nCome back tomorrow!", 48.0f,
-               k::TEXT_BROWN, false);
+    dialog->messageText = k::AddText(frame, "Message", {0, 255}, {760, 200}, "",
+                                     44.0f, k::TEXT_BROWN, false);
     dialog->coinCountText = AddCoinAward(frame, 40);
     dialog->homeButton =
         k::AddButton(frame, "homeButton", {0, -250}, MAIN_BUTTON, sprites.Get("button_green"), k::BUTTON_GREEN, "Home");

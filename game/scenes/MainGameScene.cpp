@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/ClickSound.h"
 #include "classic/MainGameController.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
@@ -89,7 +90,9 @@ engine::Button* AddButton(Node* parent, const std::string& name, Vec2 position, 
                           Color fallback) {
     Node* n = AddNode(parent, name, position, size);
     AddImage(n, sprite, fallback, true);
-    return n->AddComponent<engine::Button>();
+    auto* button = n->AddComponent<engine::Button>();
+    n->AddComponent<ClickSound>();
+    return button;
 }
 
 void BuildTopBar(Node* screen, MainGameUIController& ui) {

@@ -22,6 +22,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    engine::Button* BackKeyButton() const override { return closeButton.Get(); }
+
 private:
     void GoHome();
     ButtonWiring wiring;

@@ -4,8 +4,10 @@
 
 #include "classic/GameDefine.h"
 #include "engine/Engine.h"
+#include "storage/SettingsKeys.h"
 #include "ui/DialogUtil.h"
 #include "ui/LoadSceneUtil.h"
+#include "ui/MainController.h"
 
 namespace {
 constexpr int SHOWER_COINS = 5;
@@ -15,6 +17,19 @@ constexpr float COIN_INTERVAL = 0.1f;
 CompletedChallengeDialog* CompletedChallengeDialog::ShowDialog(int money) {
     return dynamic_cast<CompletedChallengeDialog*>(
         DialogUtil::ShowDialogWithContext(TEMPLATE, WinDialogContext(money)));
+}
+
+std::string CompletedChallengeDialog::Message(int count) {
+    const int left = MainController::MAX_CHALLENGES_PER_DAY - count;
+    if (left <= 0) return "You solved all of today's\npuzzles. Come back tomorrow!";
+    return "Today's puzzles are solved!\n" + std::to_string(left) + (left == 1 ? " bonus puzzle is" : " bonus puzzles are") +
+           " still open\non the home screen.";
+}
+
+void CompletedChallengeDialog::Show() {
+    Dialog<WinDialogContext>::Show();
+    const int count = engine::Engine::Get().settings().GetInt(SettingsKeys::CHALLENGE_COUNT, 0);
+    if (messageText) messageText->text = Message(count);
 }
 
 void CompletedChallengeDialog::Awake() { coinPre = "Dialog/CoinPre"; }

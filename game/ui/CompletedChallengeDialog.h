@@ -18,11 +18,20 @@ public:
     engine::Ref<engine::Button> homeButton;
     engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Text> coinCountText;
+    engine::Ref<engine::Text> messageText;  // what is left to play today
     std::string coinPre;  // template path of one flying coin
+
+    using Dialog<WinDialogContext>::Show;
+    void Show() override;
+    // The day's news after count wins: the puzzles still open today, or none.
+    static std::string Message(int count);
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+protected:
+    engine::Button* BackKeyButton() const override { return closeButton.Get(); }
 
 private:
     void Back();

@@ -36,6 +36,14 @@ bool Dialog<>::TryCloseDialog() {
     return true;
 }
 
+bool Dialog<>::HandleBackEvent() {
+    if (closing) return true;
+    engine::Button* button = BackKeyButton();
+    if (!button) return false;
+    button->Click();
+    return true;
+}
+
 void Dialog<>::AppendCloseCallBack(std::function<void()> callBack) {
     if (!dialogs.empty()) {
         if (callBack) dialogCloseCallBack.push_back(std::move(callBack));

@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 
 namespace engine {
+class Button;
 class Image;
 class Node;
 }  // namespace engine
@@ -25,8 +26,8 @@ class Dialog<void> : public engine::Component {
 public:
     // --- the dialog stack, shared by all dialogs ---
 
-    // The back key: closes the topmost live dialog unless it keeps the key; false when no dialog
-    // is open, so the caller may act on the key itself.
+    // The back key: the topmost live dialog answers it (HandleBackEvent), or is closed when it
+    // leaves the key to the stack; false when no dialog is open, so the caller may act on the key.
     static bool TryCloseDialog();
     // Runs callBack once the stack has emptied, or at once when it is empty now.
     static void AppendCloseCallBack(std::function<void()> callBack);
@@ -79,8 +80,13 @@ protected:
     virtual float AppearTime() const { return 0.25f; }
     virtual void OpenSound();
     virtual void CloseSound();
-    // True keeps the dialog open on the back key.
-    virtual bool HandleBackEvent() { return false; }
+    // The back key's answer; true keeps the dialog on the stack. By default the key presses
+    // BackKeyButton() when the dialog names one, and is spent on a dialog already closing; false
+    // (pop and close) only for a dialog with no such button.
+    virtual bool HandleBackEvent();
+    // The button the back key stands for: the close, decline or cancel button, or the one way out
+    // of a dialog that has no other (and which does something). None: the key just closes it.
+    virtual engine::Button* BackKeyButton() const { return nullptr; }
     // Fades the background to 0.75 over 0.75 s.
     void FadeIn();
 

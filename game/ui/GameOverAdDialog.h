@@ -23,6 +23,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    engine::Button* BackKeyButton() const override { return backButton.Get(); }
+
 private:
     void InitAdInfo();
     void OnVideoClick();

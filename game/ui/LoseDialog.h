@@ -23,6 +23,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    engine::Button* BackKeyButton() const override { return closeButton.Get(); }
+
 private:
     void GoHome();
     void Retry();

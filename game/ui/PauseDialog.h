@@ -30,6 +30,9 @@ public:
     // The rate control.
     void OnClickRate();
 
+protected:
+    engine::Button* BackKeyButton() const override { return backButton.Get(); }
+
 private:
     void GoHome();
     void Retry();

@@ -25,6 +25,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    engine::Button* BackKeyButton() const override { return backButton.Get(); }
+
 private:
     void Back();
     void InitSetting();

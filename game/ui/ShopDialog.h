@@ -36,6 +36,9 @@ public:
     // Five coins fly from the dialog to the coin counter.
     void CoinAnim();
 
+protected:
+    engine::Button* BackKeyButton() const override { return closeButton.Get(); }
+
 private:
     void InitAdInfo();
     void OnVideoLoaded();

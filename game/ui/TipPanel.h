@@ -7,12 +7,13 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ui.h"
+#include "ui/BackKey.h"
 #include "ui/ButtonWiring.h"
 
 // A small confirmation panel for a priced action: pay 60 coins for a hint (challenge) or for three
 // new pieces (classic), stop asking, or cancel. Not a dialog of the stack; it acts when it
 // becomes active. ShowPanel makes one under the scene's "Canvas".
-class TipPanel : public engine::Component {
+class TipPanel : public engine::Component, public IBackKeyTarget {
 public:
     static constexpr const char* MAIN_GAME_TEMPLATE = "Dialog/TipPanel";
     static constexpr const char* CHALLENGE_TEMPLATE = "Dialog/ChallengeTipPanel";
@@ -36,6 +37,8 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
     void PlayOpenAnim();
+    // The back key cancels, as the close button does.
+    engine::Button* BackKeyButton() override { return closeBtn.Get(); }
 
 private:
     void OnOpen();

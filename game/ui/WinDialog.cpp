@@ -6,6 +6,9 @@
 #include "audio/SoundHelper.h"
 #include "classic/GameDefine.h"
 #include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Tweens.h"
+#include "pieces/SpritesVars.h"
 #include "platform/APIUtils.h"
 #include "storage/SettingsKeys.h"
 #include "ui/DialogUtil.h"
@@ -36,6 +39,7 @@ void WinDialog::OnDisable() { wiring.UnwireAll(); }
 
 void WinDialog::OnOpen() {
     DelayCoinAnim(AWARD_COINS);
+    LightStars();
     // The fixed level award: the context is not attached yet when the dialog becomes active.
     if (coinCountText) coinCountText->text = "+" + std::to_string(GameDefine::WIN_AWARD);
 }
@@ -46,6 +50,26 @@ void WinDialog::DelayCoinAnim(int coinsLeft) {
         engine::Engine::Get().resources().Instantiate(coinPre, node);
         DelayCoinAnim(coinsLeft - 1);
     });
+}
+
+// The stars wait for the panel to slide in, then light left to right, each with a little pop.
+void WinDialog::LightStars() {
+    for (size_t i = 0; i < stars.size(); ++i) {
+        const engine::Ref<engine::Image> star = stars[i];
+        engine::Engine::Get().scheduler().RunAfter(this, FIRST_STAR_SECONDS + float(i) * STAR_INTERVAL,
+                                                   [this, star] { LightStar(star.Get()); });
+    }
+}
+
+void WinDialog::LightStar(engine::Image* star) {
+    if (!star) return;
+    constexpr float POP_SCALE = 1.35f;
+    constexpr float POP_SECONDS = 0.3f;
+    star->sprite = SpritesVars::Instance()->Get(LIT_STAR_SPRITE);
+    // Until the gold star is painted, the outline glyph in gold still reads as earned.
+    star->color = star->sprite ? engine::Color::White() : engine::Color::Hex(0xF2C230);
+    star->node->localScale = {POP_SCALE, POP_SCALE, 1.0f};
+    engine::tween::ScaleTo(star->node, 1.0f, POP_SECONDS)->SetEase(engine::Ease::OutBack);
 }
 
 void WinDialog::Back() {

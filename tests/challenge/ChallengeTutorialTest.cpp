@@ -11,6 +11,7 @@
 #include "challenge/ChallengeFixture.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "ui/Dialog.h"
 
 using engine::Vec2;
 
@@ -119,6 +120,31 @@ TEST_F(ChallengeTutorial, HintButtonHintsTheNextPieceFree) {
     ASSERT_TRUE(Click("hintBtn"));
     EXPECT_EQ(Challenge()["hinted"], nlohmann::json({0, 1}));
     EXPECT_EQ(State()["coins"], 100);
+}
+
+// Whatever the player does once the tutorial's last piece is in (its dialog gone without leaving
+// the screen, a fitted piece picked up and fitted again, alone or twice), the tutorial never pays
+// out as a won daily level.
+TEST_F(ChallengeTutorial, AFinishedTutorialNeverPaysOutWhateverFollows) {
+    for (const int refits : {1, 2}) {
+        SCOPED_TRACE(refits);
+        OpenShipped(FirstVisit(100));
+        for (int k = 0; k < 4; ++k) FitAtSolution(k);
+        Step(0.8f);
+        ASSERT_EQ(State()["dialogs"], nlohmann::json({"WinGuideDialog"}));
+        Dialog<>::CloseAllDialogs();
+        Step(0.6f);
+        ASSERT_EQ(State()["dialogs"], nlohmann::json::array());
+        for (int k = 0; k < refits; ++k) {
+            FitAtSolution(3);
+            Step(0.6f);
+        }
+        EXPECT_EQ(State()["dialogs"], nlohmann::json::array());
+        EXPECT_EQ(State()["coins"], 100);
+        EXPECT_EQ(Setting("PlayLevelId"), 8);
+        EXPECT_EQ(Setting("ChallengeCount"), 1);
+        EXPECT_EQ(Setting("IsFirstPlayChallenge"), 1);
+    }
 }
 
 TEST_F(ChallengeTutorial, FinishingStoresItDoneWithoutCoinsOrProgress) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -205,4 +206,27 @@ TEST_F(DesktopEndToEnd, EscapeClosesTheTopDialogAndF11FillsTheScreen) {
     EXPECT_TRUE(Cmd({{"cmd", "state"}})["window"].value("fullscreen", false));
     Mouse("key --window " + window + " alt+Return");
     EXPECT_FALSE(Cmd({{"cmd", "state"}})["window"].value("fullscreen", true));
+}
+
+// The window's Esc takes the engine's key path to the one back-key rule: it dismisses a panel as
+// its button does, and on the bare home screen does nothing.
+TEST_F(DesktopEndToEnd, EscapeDismissesAPanelAndLeavesTheBareHomeScreenAlone) {
+    Cmd({{"cmd", "settings"}, {"set", {{"LockChallenge", 1}}}});
+    Cmd({{"cmd", "step"}, {"seconds", 1.0}});
+    ASSERT_TRUE(Cmd({{"cmd", "click"}, {"name", "challengeButton"}}).value("ok", false));
+    Cmd({{"cmd", "step"}, {"seconds", 0.5}});
+    ASSERT_EQ(Cmd({{"cmd", "state"}})["panels"], Json({"LockChallengeDialog"}));
+    Mouse("key --window " + window + " Escape");
+    Cmd({{"cmd", "step"}, {"seconds", 0.5}});
+    Json state = Cmd({{"cmd", "state"}});
+    EXPECT_TRUE(state["panels"].empty()) << state.dump();
+    EXPECT_NE(std::find(state["audio"]["played"].begin(), state["audio"]["played"].end(), "Click"),
+              state["audio"]["played"].end())
+        << "the key clicks as the panel's button does";
+    Mouse("key --window " + window + " Escape");
+    Cmd({{"cmd", "step"}, {"seconds", 0.5}});
+    state = Cmd({{"cmd", "state"}});
+    EXPECT_EQ(state.value("scene", ""), "Main");
+    EXPECT_TRUE(state["dialogs"].empty());
+    EXPECT_TRUE(state["panels"].empty());
 }

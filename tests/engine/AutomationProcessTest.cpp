@@ -63,6 +63,8 @@ TEST_F(AutomationProcess, BadInputIsAnsweredOneLineEachAndTheGameGoesOn) {
         R"({"cmd":"frames","n":1.5})",
         R"({"cmd":"pointer","phase":"sideways","x":0,"y":0})",
         R"({"cmd":"pointer","phase":"down","x":1e300,"y":0})",
+        R"({"cmd":"key"})",
+        R"({"cmd":"key","key":"home"})",
         R"({"cmd":"drag","from":[0],"to":[1,1]})",
         R"({"cmd":"click","name":"noSuchButton"})",
         R"({"cmd":"nodes","root":"NoSuchNode"})",

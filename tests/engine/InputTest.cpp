@@ -286,3 +286,34 @@ TEST_F(EngineInput, CanvasConvertsBetweenCanvasAndLocalPoints) {
     EXPECT_FALSE(engine::Canvas::ScreenPointToLocalPoint(nullptr, {0, 0}, local));
     ExpectNear(canvas->Size(), {1080, 1920});
 }
+
+TEST_F(EngineInput, AKeyIsRoutedInOrderWithThePointerEventsOfItsFrame) {
+    Journal clicks;
+    ButtonAt("b", {0, 0}, clicks);
+    E().input().onKey = [&clicks](engine::Key) { clicks.push_back("back"); };
+    E().input().Push(PointerPhase::Down, {0, 0});
+    E().input().PushKey(engine::Key::Back);
+    E().input().Push(PointerPhase::Up, {0, 0});
+    EXPECT_TRUE(clicks.empty()) << "nothing is routed before the frame";
+    Frames(1);
+    EXPECT_EQ(clicks, (Journal{"back", "b"}));
+    E().input().onKey = nullptr;
+    E().input().PushKey(engine::Key::Back);
+    Frames(1);
+    EXPECT_EQ(clicks.size(), 2u) << "a key nobody answers is dropped";
+}
+
+TEST_F(EngineInput, ClickRunsTheListenersOnlyOfAButtonATapCouldReach) {
+    Journal clicks;
+    engine::Button* button = ButtonAt("b", {0, 0}, clicks);
+    EXPECT_TRUE(button->Click());
+    button->interactable = false;
+    EXPECT_FALSE(button->Click());
+    button->interactable = true;
+    button->node->SetActive(false);
+    EXPECT_FALSE(button->Click());
+    button->node->SetActive(true);
+    E().Destroy(canvas);
+    EXPECT_FALSE(button->Click()) << "on its way out with its screen";
+    EXPECT_EQ(clicks, Journal{"b"});
+}

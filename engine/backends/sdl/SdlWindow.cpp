@@ -228,7 +228,7 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
             HandleWindowEvent(engine, event.window);
             break;
         case SDL_KEYDOWN:
-            HandleKey(event.key);
+            HandleKey(engine, event.key);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
@@ -357,14 +357,15 @@ void SdlWindow::HandleWindowEvent(Engine& engine, const SDL_WindowEvent& event) 
     }
 }
 
-void SdlWindow::HandleKey(const SDL_KeyboardEvent& event) {
+void SdlWindow::HandleKey(Engine& engine, const SDL_KeyboardEvent& event) {
     if (event.repeat) return;
     const SDL_Keycode key = event.keysym.sym;
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
         ToggleFullscreen();
     } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-        if (onBack) onBack();
+        // Routed with the taps of the same frame, in the order they came.
+        engine.input().PushKey(Key::Back);
     } else if (key == SDLK_F3) {
         if (onDeveloperKey) onDeveloperKey();
     }

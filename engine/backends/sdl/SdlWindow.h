@@ -57,8 +57,6 @@ class SdlWindow {
     SDL_Window* Handle() const { return window; }
     const char* RendererName() const;
 
-    // The back key (Esc, the Android back button); set by the app, since the engine knows no dialogs.
-    std::function<void()> onBack;
     // The developer key F3 (the frame-rate overlay); set by the app.
     std::function<void()> onDeveloperKey;
 
@@ -66,7 +64,7 @@ class SdlWindow {
     SdlWindow() = default;
     void HandleEvent(Engine& engine, const SDL_Event& event);
     void HandleWindowEvent(Engine& engine, const SDL_WindowEvent& event);
-    void HandleKey(const SDL_KeyboardEvent& event);
+    void HandleKey(Engine& engine, const SDL_KeyboardEvent& event);
     void HandleFinger(Engine& engine, const SDL_TouchFingerEvent& event);
     Vec2 CanvasPoint(float windowX, float windowY) const;
     void RememberWindowedPlacement();
