@@ -15,7 +15,8 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DTIMBERFIT_WEB_DIR=$(abspath $(WEB_BUILD)) \
+		$(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -23,11 +24,17 @@ build: configure
 play: build
 	./$(BUILD)/timberfit
 
-test: build
+# Everything: the desktop build's tests with the browser tests (Chromium on the page that `make web`
+# writes), then the engine's and the game's unit tests compiled to wasm, run by node in the
+# browser build's folder.
+test: build web
+	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DTIMBERFIT_WASM_TESTS=ON >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target timberfit_wasm_tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
-	@bench/run-all $(BUILD)
+bench: build web
+	@bench/run-all $(BUILD) --web $(WEB_BUILD)
 
 soak: build
 	./$(BUILD)/timberfit --headless --bot greedy --games 10000 --seed 1

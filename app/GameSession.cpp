@@ -72,11 +72,13 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 #endif
 
 std::filesystem::path FindAssetsDir() {
+    std::error_code ec;
 #if defined(__EMSCRIPTEN__)
-    return "/assets";  // built into the page
+    // Built into the page; the wasm unit tests under node read the source tree's.
+    if (std::filesystem::is_directory("/assets/Levels", ec)) return "/assets";
+    return std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "assets";
 #else
     const std::filesystem::path installed = TIMBERFIT_INSTALLED_DATA_DIR;
-    std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return installed / "assets";
     const auto bin = exe.parent_path();

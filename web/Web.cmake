@@ -76,6 +76,10 @@ set_target_properties(timberfit PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_FONT
 target_link_options(timberfit PRIVATE
   -O2
   -sENVIRONMENT=web
+  # WebGL2 alone: where only WebGL1 is, the software rasteriser draws instead.
+  -sUSE_WEBGL2=1
+  -sMIN_WEBGL_VERSION=2
+  -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -lidbfs.js

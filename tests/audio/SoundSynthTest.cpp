@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#ifndef __EMSCRIPTEN__
 #include "engine/backends/sdl/SdlAudio.h"
+#endif
 
 namespace {
 
@@ -43,12 +45,15 @@ Level Measure(const engine::AudioClip& clip) {
 }
 
 // Set TIMBERFIT_SOUND_DIR to keep the rendered clips as WAV files (to listen, or for sox).
-void MaybeWrite(const engine::AudioClip& clip) {
+// (The desktop build only: the WAV writer is its SDL backend's.)
+void MaybeWrite([[maybe_unused]] const engine::AudioClip& clip) {
+#ifndef __EMSCRIPTEN__
     const char* dir = std::getenv("TIMBERFIT_SOUND_DIR");
     if (!dir || !*dir) return;
     const auto wav = engine::sdl::SdlAudio::EncodeWav(clip);
     std::ofstream(std::filesystem::path(dir) / (clip.name + ".wav"), std::ios::binary)
         .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+#endif
 }
 
 struct EffectCase {

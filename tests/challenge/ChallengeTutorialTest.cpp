@@ -41,7 +41,7 @@ TEST_F(ChallengeTutorial, FirstPieceIsHintedFreeAndTheHandStrokesToItsCell) {
     OpenShipped(FirstVisit());
     EXPECT_TRUE(Controller().isGuideState);
     EXPECT_EQ(Controller().levelId, 0);
-    EXPECT_EQ(Challenge()["hinted"], nlohmann::json({0}));
+    EXPECT_EQ(Challenge()["hinted"], nlohmann::json::array({0}));
     EXPECT_EQ(State()["coins"], 100);
     ASSERT_NE(Hand(), nullptr);
     EXPECT_EQ(Hand()->node->Parent(), E().Find("Canvas"));

@@ -75,7 +75,7 @@ TEST_F(HintResetTray, HintCostsSixtyAndShowsTheNextPieceAtItsSolution) {
     OpenLevel(SMALL_GRID, SMALL_PIECES, Progress(5, 6, 120));
     ASSERT_TRUE(Click("hintBtn"));
     EXPECT_EQ(State()["coins"], 60);
-    EXPECT_EQ(Challenge()["hinted"], nlohmann::json({0}));
+    EXPECT_EQ(Challenge()["hinted"], nlohmann::json::array({0}));
 
     engine::Node* board = Controller().woodParentTransform.Get();
     const auto copies = HintCopies(board);
@@ -165,7 +165,7 @@ TEST_F(HintResetTray, ResetSendsEveryFittedPieceBackAndFreesItsCells) {
     OpenLevel(SMALL_GRID, SMALL_PIECES, Progress(5, 6, 120));
     ASSERT_TRUE(Click("hintBtn"));
     for (int k : {1, 2, 3}) FitAtSolution(k);
-    EXPECT_EQ(Challenge()["allWidget"], nlohmann::json({0}));
+    EXPECT_EQ(Challenge()["allWidget"], nlohmann::json::array({0}));
     ASSERT_TRUE(Click("resetBtn"));
     EXPECT_EQ(Challenge()["allWidget"], nlohmann::json({0, 1, 2, 3}));
     EXPECT_TRUE(Level::ResetBtnController::Instance()->onGridWidgetList.empty());

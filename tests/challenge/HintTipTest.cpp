@@ -28,7 +28,7 @@ TEST_F(HintTip, APaidHintAsksFirstAndThePanelsAnswersAct) {
         }
         Step(0.3f);
         EXPECT_EQ(UserData::Money(), c.left);
-        EXPECT_EQ(Challenge()["hinted"], c.acted ? nlohmann::json({0}) : nlohmann::json::array());
+        EXPECT_EQ(Challenge()["hinted"], c.acted ? nlohmann::json::array({0}) : nlohmann::json::array());
         EXPECT_EQ(State()["dialogs"] == nlohmann::json({"ShopDialog"}), c.coins < 60);
         EXPECT_EQ(Setting("ChallengeGameRefreshDontTip"), c.dontTipAfter);
     }

@@ -70,28 +70,34 @@ function shut(server) {
   return new Promise((resolve) => server.close(() => resolve()));
 }
 
-// Serves a folder read-only on an ephemeral loopback port; `requests` records the paths asked for.
+// Serves a folder read-only on an ephemeral loopback port; `requests` records what was asked
+// for: the path, the status and the bytes of the body sent.
 export async function startStaticServer(root) {
+  root = path.resolve(root);
   const requests = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
-    requests.push(url.pathname);
-    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
+    const answer = (status, headers = {}, body = undefined) => {
+      requests.push({ path: url.pathname, status, bytes: body && req.method !== 'HEAD' ? body.length : 0 });
+      res.writeHead(status, headers).end(req.method === 'HEAD' ? undefined : body);
+    };
+    let file;
+    try {
+      file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
+    } catch {
+      return answer(400);
     }
+    if (file !== root && !file.startsWith(root + path.sep)) return answer(403);
     try {
       if (fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
       const body = fs.readFileSync(file);
-      res.writeHead(200, {
+      answer(200, {
         'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
         'content-length': body.length,
         'cache-control': 'no-cache',
-      });
-      res.end(req.method === 'HEAD' ? undefined : body);
+      }, body);
     } catch {
-      res.writeHead(404).end();
+      answer(404);
     }
   });
   const port = await listen(server);

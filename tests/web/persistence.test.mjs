@@ -54,6 +54,8 @@ test('coins, the best score and the saved game survive a reload', async (t) => {
     await game.tapButton('homeButton');
     await game.waitFor((s) => s.scene === 'Main' && !s.curtain, 'the home screen');
     assert.equal((await game.settings(['HigherScore'])).HigherScore, kept.score);
+    // IndexedDB is written a moment after each file: the reload comes once the page says so.
+    await game.waitFor((s) => !s.page.savePending, 'the data folder saved');
 
     await game.page.reload();
     await game.waitForStart();

@@ -62,13 +62,15 @@ bool FitCanvas() {
     next.safeLeft = Inset(insets[3], next.cssWidth);
     const bool sameInsets = next.safeTop == current.safeTop && next.safeRight == current.safeRight &&
                             next.safeBottom == current.safeBottom && next.safeLeft == current.safeLeft;
-    if (next.pixelWidth == current.pixelWidth && next.pixelHeight == current.pixelHeight &&
-        next.cssWidth == current.cssWidth && next.cssHeight == current.cssHeight && sameInsets)
-        return false;
+    // The element's own size too: a page that starts at the default size still has a canvas of
+    // 300 by 150 to size.
     int w = 0, h = 0;
     emscripten_get_canvas_element_size(CANVAS, &w, &h);
-    if (w != next.pixelWidth || h != next.pixelHeight)
-        emscripten_set_canvas_element_size(CANVAS, next.pixelWidth, next.pixelHeight);
+    const bool elementFits = w == next.pixelWidth && h == next.pixelHeight;
+    if (elementFits && next.pixelWidth == current.pixelWidth && next.pixelHeight == current.pixelHeight &&
+        next.cssWidth == current.cssWidth && next.cssHeight == current.cssHeight && sameInsets)
+        return false;
+    if (!elementFits) emscripten_set_canvas_element_size(CANVAS, next.pixelWidth, next.pixelHeight);
     current = next;
     return true;
 }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Platform.h"
+
+// The browser's audio device on the Web Audio API: each clip becomes one AudioBuffer the first
+// time it plays; a voice or a one-shot is a buffer source through its own gain node, a looping
+// voice a looping source (no seam). The context is made at start and held suspended until the
+// page's first touch, click or key calls Unlock (in every browser, also one that would let it
+// run at once). SetHidden silences it while the page is hidden. While it is not running, one-shots and unlooped clips are dropped,
+// not saved up for later; looped ones (the music) begin when it runs. The volume rules are the
+// desktop device's: a voice at its volume times the listener's, unless it ignores it.
+namespace engine::web {
+
+class WebAudio : public IAudioDevice {
+  public:
+    // Makes the context; a browser without Web Audio gives a device that plays nothing.
+    WebAudio();
+    ~WebAudio() override;
+    WebAudio(const WebAudio&) = delete;
+    WebAudio& operator=(const WebAudio&) = delete;
+
+    bool IsAvailable() const { return available; }
+    // Starts the context: to be called in every touch, click and key handler of the page, the only
+    // places a browser lets it start.
+    void Unlock();
+    // The page's visibility: silent while hidden, sounding again once shown (if unlocked by then).
+    void SetHidden(bool hidden);
+    // The context's state: "running", "suspended", "closed", or "none" without Web Audio.
+    static std::string ContextState();
+    // Clips handed to the browser so far (one buffer each).
+    size_t CachedClips() const { return clips.size(); }
+
+    int CreateVoice() override;
+    void DestroyVoice(int voice) override;
+    void Play(int voice, const AudioClip& clip, bool loop, float volume) override;
+    void Stop(int voice) override;
+    void SetPaused(int voice, bool paused) override;
+    void SetVolume(int voice, float volume) override;
+    bool IsPlaying(int voice) const override;
+    void PlayOneShot(const AudioClip& clip, float volume) override;
+    void PlayOneShotOnVoice(int voice, const AudioClip& clip, float volume) override;
+    void SetMasterVolume(float volume) override;
+    void SetIgnoreListenerVolume(int voice, bool ignore) override;
+
+    // Overlapping one-shots; past this the oldest gives way, as on the desktop.
+    static constexpr size_t ONE_SHOT_LIMIT = 24;
+
+  private:
+    struct Voice {
+        float volume = 1.0f;
+        bool ignoreListener = false;
+        bool paused = false;
+    };
+    struct OneShot {
+        int player;
+        int owner;  // the voice it belongs to, -1 for none
+        float level;
+    };
+    // Identity of a clip's sample data, as the desktop device keys its chunks.
+    struct ClipKey {
+        const void* data;
+        size_t count;
+        int rate;
+        int channels;
+        uint64_t fingerprint;
+        auto operator<=>(const ClipKey&) const = default;
+    };
+
+    int BufferFor(const AudioClip& clip);
+    float GainOf(const Voice& v) const;
+    void StartOneShot(const AudioClip& clip, float volume, int owner, bool paused);
+    // Forgets one-shots that have finished.
+    void PruneOneShots();
+
+    bool available = false;
+    float masterVolume = 1.0f;
+    static constexpr int FIRST_ONE_SHOT = 1 << 24;  // players above every voice id
+    int nextOneShot = FIRST_ONE_SHOT;
+    std::map<int, Voice> voices;
+    std::deque<OneShot> oneShots;  // oldest first
+    std::map<ClipKey, int> clips;
+};
+
+}  // namespace engine::web

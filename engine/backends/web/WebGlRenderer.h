@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/FrameRenderer.h"
+
+// Draws the engine's quads into the page's canvas through WebGL2, as the software renderer draws
+// them once a screen stands still: textures premultiplied, upright quads snapped to whole pixels
+// and resampled (box-filtered along an axis that shrinks, bilinear along one that grows), turned
+// ones sampled at the nearest texel, premultiplied "over" in draw order. The whole frame goes into
+// one vertex buffer; a change of texture starts the next draw call. The page makes it with Create
+// and falls back to the software rasteriser where that gives nothing.
+namespace engine::web {
+
+class WebGlRenderer : public render::FrameRenderer {
+  public:
+    // Null when the canvas (a CSS selector, "#canvas") cannot give a WebGL2 context.
+    static std::unique_ptr<WebGlRenderer> Create(const char* canvasSelector);
+    ~WebGlRenderer() override;
+    WebGlRenderer(const WebGlRenderer&) = delete;
+    WebGlRenderer& operator=(const WebGlRenderer&) = delete;
+
+    // Redraws the last frame, reads it back and writes it as an RGB PNG.
+    bool SaveScreenshot(const std::string& path) override;
+    // The last frame drawn again and read back: RGB rows from the top, false when there is none.
+    bool ReadPixels(std::vector<uint8_t>& rgb, int& width, int& height);
+    void ForgetTextures() override;
+    size_t CachedTextures() const override { return textures.size(); }
+    size_t TextureBytes() const override;
+    const char* Name() const override { return "webgl2"; }
+    // Draw calls the last frame took (a change of texture breaks a batch).
+    int LastDrawCalls() const { return drawCalls; }
+    // False while the browser has taken the context away (it is made again when given back).
+    bool HasContext() const { return !contextLost; }
+
+  protected:
+    void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) override;
+    void OutputSize(int& w, int& h) const override;
+    void PointSize(int& w, int& h) const override;
+
+  private:
+    struct CachedTexture {
+        unsigned texture = 0;
+        uint32_t version = 0;
+        int width = 0;
+        int height = 0;
+        uint64_t hash = 0;
+        long lastUsed = 0;
+    };
+    struct Vertex {
+        float x, y;          // drawable pixels, y down
+        float u, v;          // texels
+        float r, g, b, a;    // premultiplied tint
+        float mode, sx, sy;  // how to sample; texels per pixel across and down
+    };
+
+    WebGlRenderer(std::string selector, intptr_t context);
+    bool MakeObjects();
+    void DropObjects();
+    void DrawFrame(const std::vector<DrawQuad>& frame, Color clear);
+    void AddQuad(const DrawQuad& quad, const CachedTexture* texture);
+    CachedTexture* TextureFor(const Bitmap& bitmap);
+    void Upload(CachedTexture& entry, const Bitmap& bitmap);
+    void EvictUnused();
+    static int OnContextLost(int type, const void* event, void* self);
+    static int OnContextRestored(int type, const void* event, void* self);
+
+    std::string selector;
+    intptr_t context = 0;
+    bool contextLost = false;
+    unsigned program = 0, vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, blank = 0;
+    int viewportLocation = -1;
+    size_t vertexCapacity = 0;
+    std::unordered_map<const Bitmap*, CachedTexture> textures;
+    std::vector<Vertex> vertices;
+    struct Batch {
+        unsigned texture;
+        size_t first, count;  // vertices
+    };
+    std::vector<Batch> batches;
+    int drawCalls = 0;
+};
+
+}  // namespace engine::web
