@@ -90,11 +90,17 @@ export async function startStaticServer(root) {
     if (file !== root && !file.startsWith(root + path.sep)) return answer(403);
     try {
       if (fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
+      // As a web server answers: the browser may keep a file and ask whether it changed (the
+      // service worker's install does, for the files the visit has just loaded).
+      const stat = fs.statSync(file);
+      const tag = `"${stat.size.toString(16)}-${Math.round(stat.mtimeMs).toString(16)}"`;
+      if (req.headers['if-none-match'] === tag) return answer(304, { etag: tag, 'cache-control': 'no-cache' });
       const body = fs.readFileSync(file);
       answer(200, {
         'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
         'content-length': body.length,
         'cache-control': 'no-cache',
+        etag: tag,
       }, body);
     } catch {
       answer(404);

@@ -47,9 +47,14 @@ test('after one visit the game starts and plays with the browser offline', async
     // What the first visit loaded is what the worker keeps (the worker itself and the manifest's
     // icons are the browser's own to fetch).
     const kept = new Set(cachedFiles());
-    const loaded = new Set(site.requests.map((p) => (p === '/' ? 'index.html' : p.slice(1))));
+    const loaded = new Set(site.requests.map((r) => (r.path === '/' ? 'index.html' : r.path.slice(1))));
     const missing = [...loaded].filter((f) => !kept.has(f) && f !== 'sw.js' && !f.startsWith('app-icons/'));
     assert.deepEqual(missing, [], 'every file the page loads is kept for offline play');
+    // The worker's install asks the server whether what the visit loaded changed; it does not
+    // download it a second time.
+    // (The page itself was visited with the test's query, at another address.)
+    const downloads = site.requests.filter((r) => r.status === 200 && !['/', '/index.html'].includes(r.path)).map((r) => r.path);
+    assert.deepEqual(downloads.filter((p, i) => downloads.indexOf(p) !== i), [], 'no file downloaded twice');
 
     await phone.context.setOffline(true);
     const served = site.requests.length;
@@ -59,7 +64,7 @@ test('after one visit the game starts and plays with the browser offline', async
     const { after: played } = await playMove(game);
     assert.ok(played.classic.score > 0, 'a move scored');
     assert.ok(played.classic.cells.some((v) => v), 'the piece stands on the board');
-    assert.equal(site.requests.length, served, `nothing reached the server: ${site.requests.slice(served)}`);
+    assert.deepEqual(site.requests.slice(served), [], 'nothing reached the server');
   } finally {
     await phone.context.setOffline(false).catch(() => {});
     await phone.close();
