@@ -27,7 +27,6 @@
 #include "engine/backends/web/WebHost.h"
 #include "engine/backends/web/WebHttp.h"
 #include "engine/backends/web/WebWindow.h"
-#include "ui/Dialog.h"
 
 namespace app {
 
@@ -184,7 +183,6 @@ void Start() {
         engine::web::DataSync::FOLDER, true);
     engine::Engine& engine = p.session->Engine();
     p.window = std::make_unique<engine::web::WebWindow>(engine, *p.renderer);
-    p.window->onBack = [] { Dialog<>::TryCloseDialog(); };
     p.window->onUserGesture = p.sound.unlock;
     p.window->onHidden = [&p](bool hidden) {
         if (p.sound.setHidden) p.sound.setHidden(hidden);

@@ -66,7 +66,7 @@ test('the manifest names the app, its screen, its colours and its icons, and the
   }
 });
 
-test('a long press opens no menu, and the store page opens as a link does, the game staying', async (t) => {
+test('a long press opens no menu, the back gesture is the back key, and the store page opens as a link does', async (t) => {
   const phone = await openPhone(t, site);
   if (!phone) return;
   try {
@@ -85,6 +85,15 @@ test('a long press opens no menu, and the store page opens as a link does, the g
     await game.command({ cmd: 'ads', rewarded: 'none', interstitial: 'none' });
     await game.tapButton('startButton');
     await game.waitFor((s) => s.scene === 'MainGame' && !s.curtain && s.classic, 'the classic screen');
+    // The browser's back (a phone's back gesture) closes the pause dialog, each time, and the page
+    // stays where it is.
+    for (let i = 0; i < 2; ++i) {
+      await game.tapButton('pauseButton');
+      await game.waitFor((s) => s.dialogs.length === 1, 'the pause dialog');
+      await game.page.goBack({ waitUntil: 'commit' }).catch(() => {});
+      await game.waitFor((s) => s.dialogs.length === 0 && s.scene === 'MainGame', 'the dialog closed by back');
+      assert.ok(game.page.url().startsWith(site.url), 'the page stays');
+    }
     await game.tapButton('pauseButton');
     // The game's own requests (the version check reads the store page too) are no navigations.
     const navigations = [];

@@ -229,7 +229,7 @@ bool WebWindow::HandleKey(int type, const void* raw) {
     if (onUserGesture) onUserGesture();
     if (event.repeat) return false;
     if (std::strcmp(event.key, "Escape") == 0) {
-        if (onBack) onBack();
+        HandleBack();
         return true;
     }
     return false;
@@ -257,7 +257,8 @@ void WebWindow::HandleFocus(bool focused) {
 }
 
 void WebWindow::HandleBack() {
-    if (onBack) onBack();
+    // Routed with the taps of the same frame, in the order they came, as the desktop's Esc.
+    engine.input().PushKey(Key::Back);
 }
 
 }  // namespace engine::web
