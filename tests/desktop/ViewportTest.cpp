@@ -51,11 +51,11 @@ TEST(Viewport, KeepsTheCanvasBetweenTheSafeMargins) {
         float marginX, marginY;
         float scale, left, top;
     } cases[] = {
-        {1080, 1920, 0, 0, 1.0f, 0, 0},        // no margins: as before
-        {1080, 1920, 0, 96, 0.9f, 54, 96},     // a notch above a screen of the canvas's shape
-        {1080, 2340, 0, 141, 1.0f, 0, 210},    // a tall phone: the bars are deeper than the notch
+        {1080, 1920, 0, 0, 1.0f, 0, 0},      // no margins: as before
+        {1080, 1920, 0, 96, 0.9f, 54, 96},   // a notch above a screen of the canvas's shape
+        {1080, 2340, 0, 141, 1.0f, 0, 210},  // a tall phone: the bars are deeper than the notch
         {1080, 2340, 0, 300, 0.90625f, 50.625f, 300},
-        {1560, 1920, 240, 0, 1.0f, 240, 0},    // rounded corners beside a wide screen
+        {1560, 1920, 240, 0, 1.0f, 240, 0},  // rounded corners beside a wide screen
     };
     for (const Case& c : cases) {
         Viewport v = Window(c.w, c.h);
