@@ -71,7 +71,7 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 std::filesystem::path FindAssetsDir() {
     std::error_code ec;
 #if defined(__EMSCRIPTEN__)
-    // Built into the page; the wasm unit tests under node read the source tree's.
+    // The page has them built in; wasm tests under node read the source tree's.
     if (std::filesystem::is_directory("/assets/Levels", ec)) return "/assets";
     return std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "assets";
 #else

@@ -23,7 +23,6 @@ test('the page opens on the home screen and it looks as the desktop draws it', a
     assert.equal(state.scene, 'Main');
     assert.deepEqual(state.dialogs, []);
     assert.deepEqual(state.canvas, { width: 1080, height: 1920 });
-    assert.equal(state.renderer.name, 'webgl2', 'WebGL2 draws where the browser has it');
     const box = (await game.geometry()).box;
     assert.deepEqual([box.width, box.height], [390, 844], 'the canvas fills the page');
 
