@@ -47,6 +47,7 @@ void GameSession::Quit() {
     engine->SendApplicationQuit();
 }
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 // Whether `path` lies inside `folder` (both absolute, symbolic links resolved).
@@ -65,14 +66,16 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 }
 
 }  // namespace
+#endif
 
 std::filesystem::path FindAssetsDir() {
-    const std::filesystem::path installed = TIMBERFIT_INSTALLED_DATA_DIR;
     std::error_code ec;
 #if defined(__EMSCRIPTEN__)
     // The page has them built in; wasm tests under node read the source tree's.
     if (std::filesystem::is_directory("/assets/Levels", ec)) return "/assets";
-#endif
+    return std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "assets";
+#else
+    const std::filesystem::path installed = TIMBERFIT_INSTALLED_DATA_DIR;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return installed / "assets";
     const auto bin = exe.parent_path();
@@ -83,6 +86,7 @@ std::filesystem::path FindAssetsDir() {
     // game that finds no data of its own must say so, not quietly read a checkout on the machine.
     if (IsWithin(bin, TIMBERFIT_BUILD_DIR)) return std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "assets";
     return shared;
+#endif
 }
 
 std::filesystem::path MakeTemporaryDataDir() {

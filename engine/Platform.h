@@ -94,6 +94,12 @@ public:
     virtual void SetClipboard(const std::string& text) = 0;
     // A short message shown over the game for a moment.
     virtual void ShowToast(const std::string& text) = 0;
+    // Offers `text` (a link, say) to the system's share sheet; a host without one copies it and
+    // says so with `copiedToast`.
+    virtual void Share(const std::string& text, const std::string& copiedToast) {
+        SetClipboard(text);
+        ShowToast(copiedToast);
+    }
     // Whether an application with this identifier is installed (false where unknown).
     virtual bool IsAppInstalled(const std::string& appId) = 0;
 };

@@ -94,6 +94,9 @@ foreach(file ${WEB_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 
+# The manifest, the icons and the service worker: web/pwa.
+include(${CMAKE_SOURCE_DIR}/web/pwa/Pwa.cmake)
+
 # The rasteriser's SIMD paths are SSE2's, which the page leaves out (a wasm without SIMD runs in
 # every browser): a parameter only they read goes unused.
 set_source_files_properties(engine/render/Rasterizer.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-parameter)

@@ -27,7 +27,6 @@
 #include "engine/backends/web/WebHost.h"
 #include "engine/backends/web/WebHttp.h"
 #include "engine/backends/web/WebWindow.h"
-#include "ui/Dialog.h"
 
 namespace app {
 
@@ -159,7 +158,14 @@ void RegisterPageAutomation(Page& p) {
     });
     driver.RegisterStateField("page", [&p] {
         const engine::web::PageSize& size = engine::web::CurrentPageSize();
-        return nlohmann::json{{"width", size.cssWidth},
+        // Where the canvas is drawn in the page, CSS pixels: left, top, width, height.
+        const engine::render::Viewport& view = p.renderer->CurrentViewport();
+        float x, y, w, h;
+        view.CanvasRect(x, y, w, h);
+        const float k = view.pointsToPixels > 0 ? 1.0f / view.pointsToPixels : 1.0f;
+        return nlohmann::json{{"canvas", {x * k, y * k, w * k, h * k}},
+                              {"safeArea", {size.safeTop, size.safeRight, size.safeBottom, size.safeLeft}},
+                              {"width", size.cssWidth},
                               {"height", size.cssHeight},
                               {"pixelWidth", size.pixelWidth},
                               {"pixelHeight", size.pixelHeight},
@@ -177,8 +183,6 @@ void Start() {
         engine::web::DataSync::FOLDER, true);
     engine::Engine& engine = p.session->Engine();
     p.window = std::make_unique<engine::web::WebWindow>(engine, *p.renderer);
-    // The same key event the desktop window queues, so the one back-key rule answers it.
-    p.window->onBack = [&engine] { engine.input().PushKey(engine::Key::Back); };
     p.window->onUserGesture = p.sound.unlock;
     p.window->onHidden = [&p](bool hidden) {
         if (p.sound.setHidden) p.sound.setHidden(hidden);

@@ -20,7 +20,19 @@ const Viewport& FrameRenderer::RefreshViewport() {
     viewport.pixelWidth = std::max(1, pw);
     viewport.pixelHeight = std::max(1, ph);
     viewport.pointsToPixels = ww > 0 ? float(viewport.pixelWidth) / float(ww) : 1.0f;
+    viewport.marginX = safeX * viewport.pointsToPixels;
+    viewport.marginY = safeY * viewport.pointsToPixels;
     return viewport;
+}
+
+void FrameRenderer::SetSafeArea(float top, float right, float bottom, float left) {
+    const auto clear = [](float a, float b) { return std::max({0.0f, a, b}); };
+    const float x = clear(left, right), y = clear(top, bottom);
+    if (x == safeX && y == safeY) return;
+    safeX = x;
+    safeY = y;
+    Invalidate();
+    RefreshViewport();
 }
 
 void FrameRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {

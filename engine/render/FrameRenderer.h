@@ -26,6 +26,9 @@ class FrameRenderer : public IRenderer {
     // The canvas placement for the window's current size.
     const Viewport& RefreshViewport();
     const Viewport& CurrentViewport() const { return viewport; }
+    // The screen's safe-area insets in points (zero on the desktop): the canvas is fitted clear
+    // of them.
+    void SetSafeArea(float top, float right, float bottom, float left);
     virtual size_t CachedTextures() const = 0;
     // Bytes of pixels this renderer holds besides the engine's bitmaps (0 where unknown).
     virtual size_t TextureBytes() const { return 0; }
@@ -78,6 +81,7 @@ class FrameRenderer : public IRenderer {
     bool redrawAll = true;
     bool refine = false;
     long framesDrawn = 0;
+    float safeX = 0, safeY = 0;  // points
     bool sceneShown = false;
     double lastDrawMilliseconds = 0;
     double worstDrawMilliseconds = 0;

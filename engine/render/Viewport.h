@@ -4,6 +4,9 @@
 
 // Where the canvas sits in the window (or the page): scaled to fit and centred, with bars on the long sides.
 // The window's event pump and the renderer share one, so a click lands where the pixel is drawn.
+// A phone's safe area (a notch, rounded corners, the home indicator) is kept clear by fitting the
+// canvas between margins: the larger inset of each pair on both sides, so the canvas stays centred
+// and every screen, dialog and banner of the game is clear of both.
 namespace engine::render {
 
 struct Viewport {
@@ -12,11 +15,14 @@ struct Viewport {
     int pixelWidth = 1080;  // drawable size in pixels (HiDPI: larger than the window in points)
     int pixelHeight = 1920;
     float pointsToPixels = 1.0f;  // drawable pixels per window point
+    float marginX = 0.0f;         // pixels kept clear left and right, and above and below
+    float marginY = 0.0f;
 
-    // Pixels per canvas unit: the whole canvas fits, aspect kept.
+    // Pixels per canvas unit: the whole canvas fits between the margins, aspect kept.
     float Scale() const {
-        if (canvasWidth <= 0 || canvasHeight <= 0 || pixelWidth <= 0 || pixelHeight <= 0) return 1.0f;
-        const float sx = float(pixelWidth) / canvasWidth, sy = float(pixelHeight) / canvasHeight;
+        const float w = float(pixelWidth) - 2.0f * marginX, h = float(pixelHeight) - 2.0f * marginY;
+        if (canvasWidth <= 0 || canvasHeight <= 0 || w <= 0 || h <= 0) return 1.0f;
+        const float sx = w / canvasWidth, sy = h / canvasHeight;
         return sx < sy ? sx : sy;
     }
     // Canvas point (origin at the centre, y up) to drawable pixel (origin top-left, y down).

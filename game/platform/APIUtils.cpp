@@ -110,8 +110,7 @@ std::string APIUtils::StoreWebPage() {
 void APIUtils::ShareApp() {
     engine::IHost* host = Host();
     if (!host) return;
-    host->SetClipboard(StoreWebPage());
-    host->ShowToast(SHARE_TOAST);
+    host->Share(StoreWebPage(), SHARE_TOAST);
 }
 
 void APIUtils::RateApp() {

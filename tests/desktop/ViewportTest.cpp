@@ -43,6 +43,44 @@ TEST(Viewport, LetterboxesTheCanvasInAnyWindow) {
     }
 }
 
+// A phone's safe area: the canvas fits between margins and stays centred, and a margin the bars
+// already clear changes nothing.
+TEST(Viewport, KeepsTheCanvasBetweenTheSafeMargins) {
+    struct Case {
+        int w, h;
+        float marginX, marginY;
+        float scale, left, top;
+    } cases[] = {
+        {1080, 1920, 0, 0, 1.0f, 0, 0},      // no margins: as before
+        {1080, 1920, 0, 96, 0.9f, 54, 96},   // a notch above a screen of the canvas's shape
+        {1080, 2340, 0, 141, 1.0f, 0, 210},  // a tall phone: the bars are deeper than the notch
+        {1080, 2340, 0, 300, 0.90625f, 50.625f, 300},
+        {1560, 1920, 240, 0, 1.0f, 240, 0},  // rounded corners beside a wide screen
+    };
+    for (const Case& c : cases) {
+        Viewport v = Window(c.w, c.h);
+        v.marginX = c.marginX;
+        v.marginY = c.marginY;
+        float x, y, w, h;
+        v.CanvasRect(x, y, w, h);
+        EXPECT_NEAR(v.Scale(), c.scale, 1e-3) << c.w << "x" << c.h << " " << c.marginY;
+        EXPECT_NEAR(x, c.left, 0.1) << c.w << "x" << c.h << " " << c.marginY;
+        EXPECT_NEAR(y, c.top, 0.1) << c.w << "x" << c.h << " " << c.marginY;
+        EXPECT_GE(x + 1e-3f, c.marginX);
+        EXPECT_GE(y + 1e-3f, c.marginY);
+        EXPECT_LE(x + w, float(c.w) - c.marginX + 1e-3f);
+        EXPECT_LE(y + h, float(c.h) - c.marginY + 1e-3f);
+        // A press lands where the pixel is drawn.
+        const Vec2 back = v.PixelToCanvas(v.CanvasToPixel({-300, 700}));
+        EXPECT_NEAR(back.x, -300, 1e-2);
+        EXPECT_NEAR(back.y, 700, 1e-2);
+    }
+    // Margins that leave no room give a usable scale, not a negative one.
+    Viewport squeezed = Window(100, 100);
+    squeezed.marginX = squeezed.marginY = 80;
+    EXPECT_GT(squeezed.Scale(), 0.0f);
+}
+
 TEST(Viewport, PointerPointsRoundTripThroughHighDensityScreens) {
     for (float density : {1.0f, 1.5f, 2.0f}) {
         const Viewport v = Window(int(720 * density), int(1280 * density), density);

@@ -47,6 +47,16 @@ TEST_F(APIUtilsTest, ShareCopiesTheStoreLinkWithTheIdentifierAndSaysSo) {
     EXPECT_EQ(host.clipboard, WEB_PAGE);
     EXPECT_NE(host.clipboard.find("?id=" + APP_ID), std::string::npos);
     EXPECT_EQ(host.toasts, Strings{APIUtils::SHARE_TOAST});
+    EXPECT_TRUE(host.shared.empty());
+}
+
+// Where the host has a share sheet the link goes there, and nothing is copied or said.
+TEST_F(APIUtilsTest, ShareOffersTheStoreLinkToAShareSheet) {
+    host.hasShareSheet = true;
+    Core::Reg::PlatformAPI().ShareGame();
+    EXPECT_EQ(host.shared, Strings{WEB_PAGE});
+    EXPECT_EQ(host.clipboard, "");
+    EXPECT_TRUE(host.toasts.empty());
 }
 
 TEST_F(APIUtilsTest, MailCarriesTheEscapedProductName) {

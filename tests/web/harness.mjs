@@ -90,11 +90,17 @@ export async function startStaticServer(root) {
     if (file !== root && !file.startsWith(root + path.sep)) return answer(403);
     try {
       if (fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
+      // As a web server answers: the browser may keep a file and ask whether it changed (the
+      // service worker's install does, for the files the visit has just loaded).
+      const stat = fs.statSync(file);
+      const tag = `"${stat.size.toString(16)}-${Math.round(stat.mtimeMs).toString(16)}"`;
+      if (req.headers['if-none-match'] === tag) return answer(304, { etag: tag, 'cache-control': 'no-cache' });
       const body = fs.readFileSync(file);
       answer(200, {
         'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
         'content-length': body.length,
         'cache-control': 'no-cache',
+        etag: tag,
       }, body);
     } catch {
       answer(404);
@@ -320,22 +326,32 @@ export class Game {
       const r = canvas.getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
-    const { canvas } = await this.state();
-    return { box, units: canvas };
+    const { canvas, page } = await this.state();
+    // Where the page says it draws the canvas (clear of a phone's safe-area insets), when it says.
+    const drawn = page?.canvas && { left: box.left + page.canvas[0], top: box.top + page.canvas[1],
+                                    width: page.canvas[2], height: page.canvas[3] };
+    return { box, units: canvas, drawn };
   }
 
   // A canvas point (units, origin at the centre, y up) to CSS pixels of the page: the whole
-  // canvas is fitted into the element and centred, as the desktop's window letterboxes it.
-  static toCss({ box, units }, [x, y]) {
-    const scale = Math.min(box.width / units.width, box.height / units.height);
+  // canvas is fitted into the element (between its safe-area margins) and centred, as the
+  // desktop's window letterboxes it.
+  static toCss(geometry, [x, y]) {
+    const { box, scale } = Game.fitted(geometry);
     return { x: box.left + box.width / 2 + x * scale, y: box.top + box.height / 2 - y * scale };
   }
 
   // The letterboxed picture of the canvas in CSS pixels.
-  static canvasClip({ box, units }) {
-    const scale = Math.min(box.width / units.width, box.height / units.height);
+  static canvasClip(geometry) {
+    const { box, scale } = Game.fitted(geometry);
+    const { units } = geometry;
     const width = units.width * scale, height = units.height * scale;
     return { x: box.left + (box.width - width) / 2, y: box.top + (box.height - height) / 2, width, height };
+  }
+
+  static fitted({ box, units, drawn }) {
+    const area = drawn || box;
+    return { box: area, scale: Math.min(area.width / units.width, area.height / units.height) };
   }
 
   // --- real touches through the DevTools protocol ---

@@ -85,6 +85,12 @@ public:
     bool OpenURL(const std::string& url) override;
     void SetClipboard(const std::string& text) override { clipboard = text; }
     void ShowToast(const std::string& text) override { toasts.push_back(text); }
+    void Share(const std::string& text, const std::string& copiedToast) override {
+        if (hasShareSheet)
+            shared.push_back(text);
+        else
+            IHost::Share(text, copiedToast);
+    }
     bool IsAppInstalled(const std::string& appId) override;
 
     // Schemes this host can open; an empty list opens every URL.
@@ -93,6 +99,8 @@ public:
     std::vector<std::string> openedUrls;
     std::vector<std::string> toasts;
     std::string clipboard;
+    bool hasShareSheet = false;  // as a phone's browser with the Web Share API
+    std::vector<std::string> shared;
 };
 
 }  // namespace engine::headless

@@ -1,5 +1,6 @@
 #include "engine/backends/web/Page.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -8,8 +9,35 @@
 namespace engine::web {
 
 namespace {
+
 PageSize current;
+
+// clang-format off
+// The insets as CSS sees them, through an invisible element padded by them.
+EM_JS(void, timberfit_safe_area, (double* out), {
+    let probe = document.getElementById("timberfit-safe-area");
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.id = "timberfit-safe-area";
+        probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+            "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) " +
+            "env(safe-area-inset-left,0px)";
+        document.body.appendChild(probe);
+    }
+    const style = getComputedStyle(probe);
+    const sides = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft];
+    for (let i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
+});
+// clang-format on
+
+// An inset is at most a third of the page's side it eats into: a hostile or broken value never
+// leaves the canvas no room.
+float Inset(double value, int side) {
+    if (!std::isfinite(value) || value <= 0) return 0.0f;
+    return float(std::min(value, double(side) / 3.0));
 }
+
+}  // namespace
 
 const PageSize& CurrentPageSize() {
     return current;
@@ -26,13 +54,21 @@ bool FitCanvas() {
     next.cssHeight = std::max(1, int(std::lround(cssH)));
     next.pixelWidth = std::clamp(int(std::lround(cssW * ratio)), 1, MAX_SIDE);
     next.pixelHeight = std::clamp(int(std::lround(cssH * ratio)), 1, MAX_SIDE);
+    double insets[4] = {0, 0, 0, 0};
+    timberfit_safe_area(insets);
+    next.safeTop = Inset(insets[0], next.cssHeight);
+    next.safeRight = Inset(insets[1], next.cssWidth);
+    next.safeBottom = Inset(insets[2], next.cssHeight);
+    next.safeLeft = Inset(insets[3], next.cssWidth);
+    const bool sameInsets = next.safeTop == current.safeTop && next.safeRight == current.safeRight &&
+                            next.safeBottom == current.safeBottom && next.safeLeft == current.safeLeft;
     // The element's own size too: a page that starts at the default size still has a canvas of
     // 300 by 150 to size.
     int w = 0, h = 0;
     emscripten_get_canvas_element_size(CANVAS, &w, &h);
     const bool elementFits = w == next.pixelWidth && h == next.pixelHeight;
     if (elementFits && next.pixelWidth == current.pixelWidth && next.pixelHeight == current.pixelHeight &&
-        next.cssWidth == current.cssWidth && next.cssHeight == current.cssHeight)
+        next.cssWidth == current.cssWidth && next.cssHeight == current.cssHeight && sameInsets)
         return false;
     if (!elementFits) emscripten_set_canvas_element_size(CANVAS, next.pixelWidth, next.pixelHeight);
     current = next;

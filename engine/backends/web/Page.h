@@ -13,12 +13,16 @@ struct PageSize {
     int pixelHeight = 1920;
     int cssWidth = 1080;  // the element, in CSS pixels (what pointer events report)
     int cssHeight = 1920;
+    // The screen's safe-area insets (a notch, rounded corners, the home indicator), CSS pixels:
+    // the page's env(safe-area-inset-*), which viewport-fit=cover makes non-zero on such phones.
+    float safeTop = 0, safeRight = 0, safeBottom = 0, safeLeft = 0;
 };
 
 // The size the page was last fitted to (what renderers draw at).
 const PageSize& CurrentPageSize();
-// Sizes the backing store to the element's CSS size times devicePixelRatio; true when it changed
-// (a new backing store holds nothing: the next frame must be drawn whole).
+// Sizes the backing store to the element's CSS size times devicePixelRatio and reads the safe
+// area; true when either changed (a new backing store holds nothing: the next frame must be drawn
+// whole).
 bool FitCanvas();
 
 }  // namespace engine::web

@@ -66,6 +66,8 @@ WebWindow::WebWindow(Engine& engine_, render::FrameRenderer& renderer_) : engine
     instance = this;
     FitCanvas();
     timberfit_canvas_origin(CANVAS, &canvasLeft, &canvasTop);
+    const PageSize& size = CurrentPageSize();
+    renderer.SetSafeArea(size.safeTop, size.safeRight, size.safeBottom, size.safeLeft);
     renderer.RefreshViewport();
     const char* canvas = CANVAS;
     emscripten_set_touchstart_callback(canvas, this, EM_FALSE, OnTouch);
@@ -114,6 +116,8 @@ void WebWindow::Refit() {
     if (FitCanvas()) {
         renderer.Invalidate();
         timberfit_canvas_origin(CANVAS, &canvasLeft, &canvasTop);
+        const PageSize& size = CurrentPageSize();
+        renderer.SetSafeArea(size.safeTop, size.safeRight, size.safeBottom, size.safeLeft);
     }
     const render::Viewport& view = renderer.RefreshViewport();
     const ScreenInfo& known = engine.Screen();
@@ -225,7 +229,7 @@ bool WebWindow::HandleKey(int type, const void* raw) {
     if (onUserGesture) onUserGesture();
     if (event.repeat) return false;
     if (std::strcmp(event.key, "Escape") == 0) {
-        if (onBack) onBack();
+        HandleBack();
         return true;
     }
     return false;
@@ -253,7 +257,8 @@ void WebWindow::HandleFocus(bool focused) {
 }
 
 void WebWindow::HandleBack() {
-    if (onBack) onBack();
+    // Routed with the taps of the same frame, in the order they came, as the desktop's Esc.
+    engine.input().PushKey(Key::Back);
 }
 
 }  // namespace engine::web

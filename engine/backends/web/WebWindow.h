@@ -34,8 +34,6 @@ class WebWindow {
     void BeforeFrame();
     bool Hidden() const { return hidden; }
 
-    // The back key (Esc, the browser's back button); set by the app, as the desktop's.
-    std::function<void()> onBack;
     // Every touch, click or key: where browsers allow audio to start.
     std::function<void()> onUserGesture;
     // The tab was hidden (true) or shown again (false), after the engine heard of it.
