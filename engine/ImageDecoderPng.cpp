@@ -4,21 +4,19 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
 
 namespace engine::image {
 
 namespace {
 
-constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr size_t HEADER_BYTES = 8 + 4 + 4 + 13 + 4;  // signature, IHDR length, type, data, CRC
 // libpng's own limit for a chunk it keeps in memory; an icon needs none of that size.
 constexpr png_alloc_size_t MAX_CHUNK_BYTES = 1u << 20;
 constexpr png_uint_32 MAX_CACHED_CHUNKS = 64;
-
-uint32_t BigEndian32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 struct Source {
     const unsigned char* data;
@@ -91,21 +89,9 @@ bool DecodeInto(std::string_view bytes, PngSize size, std::vector<unsigned char>
 
 }  // namespace
 
-std::optional<PngSize> ReadPngSize(std::string_view bytes) {
-    if (bytes.size() < HEADER_BYTES || std::memcmp(bytes.data(), SIGNATURE, sizeof SIGNATURE) != 0)
-        return std::nullopt;
-    const auto* chunk = reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof SIGNATURE;
-    if (BigEndian32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return std::nullopt;
-    const uint32_t width = BigEndian32(chunk + 8);
-    const uint32_t height = BigEndian32(chunk + 12);
-    // PNG's own bound on a side is 2^31 - 1.
-    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) return std::nullopt;
-    return PngSize{int(width), int(height)};
-}
-
 std::optional<Bitmap> DecodePng(std::string_view bytes, int maxSide) {
-    const std::optional<PngSize> size = ReadPngSize(bytes);
-    if (!size || size->width > maxSide || size->height > maxSide) return std::nullopt;
+    const std::optional<PngSize> size = CheckPngHeader(bytes, maxSide);
+    if (!size) return std::nullopt;
     std::vector<unsigned char> rgba(size_t(size->width) * size_t(size->height) * 4);
     if (!DecodeInto(bytes, *size, rgba)) return std::nullopt;
     Bitmap bitmap(size->width, size->height);
@@ -114,6 +100,12 @@ std::optional<Bitmap> DecodePng(std::string_view bytes, int maxSide) {
         bitmap.pixels[i] = Bitmap::Pack(p[0], p[1], p[2], p[3]);
     }
     return bitmap;
+}
+
+// libpng answers at once; the answer still waits for a later frame, as the page's does.
+void DecodePngAsync(Component* host, std::string bytes, int maxSide, DecodeDone done) {
+    if (!host || !done || !Engine::Exists()) return;
+    DeliverDecoded(Ref<Component>(host), host->HostEpoch(), DecodePng(bytes, maxSide), std::move(done));
 }
 
 }  // namespace engine::image

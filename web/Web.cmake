@@ -24,6 +24,8 @@ endforeach()
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/backends/")
+# The desktop's libpng decoder; the page decodes with the browser's (backends/web/WebImageDecoder.cpp).
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/ImageDecoderPng\\.cpp$")
 add_library(timberfit_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(timberfit_engine PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_include_directories(timberfit_engine SYSTEM PUBLIC ${WEB_SYSTEM_HEADERS})
@@ -51,6 +53,14 @@ list(FILTER APP_SOURCES EXCLUDE REGEX "/app/(main|Windowed|LineReader)\\.cpp$")
 list(FILTER APP_SOURCES EXCLUDE REGEX "/app/web/")
 add_library(timberfit_app STATIC ${APP_SOURCES})
 target_link_libraries(timberfit_app PUBLIC timberfit_game timberfit_headless)
+# Where a desktop game looks for its data (cmake/Install.cmake): the page finds its built-in /assets
+# first, but the same code is compiled here.
+include(GNUInstallDirs)
+file(RELATIVE_PATH TIMBERFIT_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/timberfit")
+target_compile_definitions(timberfit_app PRIVATE
+  TIMBERFIT_DATA_FROM_BIN="${TIMBERFIT_DATA_FROM_BIN}"
+  TIMBERFIT_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/timberfit"
+  TIMBERFIT_BUILD_DIR="${CMAKE_BINARY_DIR}")
 
 # The fonts: a Latin subset of the desktop's faces, made from Debian's fonts-dejavu-core.
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)

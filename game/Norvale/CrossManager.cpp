@@ -256,32 +256,41 @@ void CrossManager::DownloadOrCache(const std::string& url, const std::string& fi
 }
 
 void CrossManager::LoadCachedIcon(const std::string& url, const std::string& fileUrl, TextureAction action) {
-    const auto bytes = engine::files::ReadFile(fileUrl, IconTexture::MAX_BYTES);
-    if (auto texture = bytes ? IconTexture::Decode(*bytes) : nullptr) {
-        action(std::move(texture));
-        return;
-    }
-    // A damaged cache file would hide the icon for good: drop it and fetch the icon again.
-    engine::log::Info("cross promotion icon cache unreadable: " + fileUrl);
-    engine::files::Remove(fileUrl);
-    DownloadIcon(url, fileUrl, std::move(action));
+    auto bytes = engine::files::ReadFile(fileUrl, IconTexture::MAX_BYTES);
+    // The answer comes while this manager lives (the decode is bound to it).
+    IconTexture::Decode(this, bytes ? std::move(*bytes) : std::string(),
+                        [this, url, fileUrl, action](std::shared_ptr<const engine::Bitmap> texture) {
+                            if (texture) {
+                                action(std::move(texture));
+                                return;
+                            }
+                            // A damaged cache file would hide the icon for good: drop it and fetch
+                            // the icon again.
+                            engine::log::Info("cross promotion icon cache unreadable: " + fileUrl);
+                            engine::files::Remove(fileUrl);
+                            DownloadIcon(url, fileUrl, action);
+                        });
 }
 
 void CrossManager::DownloadIcon(const std::string& url, const std::string& fileUrl, TextureAction action) {
     if (!IsWebLink(url)) return;
     WebRequest::Get(this, url, iconTimeoutSeconds, IconTexture::MAX_BYTES,
-                    [fileUrl, action = std::move(action)](const engine::HttpResponse& response) {
+                    [this, fileUrl, action = std::move(action)](const engine::HttpResponse& response) {
                         if (!response.Ok()) {
                             engine::log::Info("cross promotion icon: " + WebRequest::ErrorText(response));
                             return;
                         }
-                        auto texture = IconTexture::Decode(response.body);
-                        if (!texture) {
-                            engine::log::Info("cross promotion icon is not an image");
-                            return;
-                        }
-                        if (action) action(texture);
-                        engine::files::AtomicWriteFile(fileUrl, response.body);
+                        // Only what decoded is cached: the cache never holds what cannot be shown.
+                        auto body = std::make_shared<const std::string>(response.body);
+                        IconTexture::Decode(this, *body,
+                                            [fileUrl, action, body](std::shared_ptr<const engine::Bitmap> texture) {
+                                                if (!texture) {
+                                                    engine::log::Info("cross promotion icon is not an image");
+                                                    return;
+                                                }
+                                                if (action) action(texture);
+                                                engine::files::AtomicWriteFile(fileUrl, *body);
+                                            });
                     });
 }
 

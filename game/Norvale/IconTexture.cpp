@@ -1,14 +1,19 @@
 #include "Norvale/IconTexture.h"
 
+#include <utility>
+
 #include "engine/ImageDecoder.h"
 
 namespace Norvale {
 
-std::shared_ptr<const engine::Bitmap> IconTexture::Decode(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > MAX_BYTES) return nullptr;
-    auto bitmap = engine::image::DecodePng(bytes, MAX_SIDE);
-    if (!bitmap) return nullptr;
-    return std::make_shared<const engine::Bitmap>(std::move(*bitmap));
+void IconTexture::Decode(engine::Component* host, std::string bytes, Done done) {
+    // Too many bytes go on as none, so that the refusal arrives the way every answer does.
+    if (bytes.size() > MAX_BYTES) bytes.clear();
+    engine::image::DecodePngAsync(host, std::move(bytes), MAX_SIDE,
+                                  [done = std::move(done)](std::optional<engine::Bitmap> bitmap) {
+                                      done(bitmap ? std::make_shared<const engine::Bitmap>(std::move(*bitmap))
+                                                  : nullptr);
+                                  });
 }
 
 }  // namespace Norvale

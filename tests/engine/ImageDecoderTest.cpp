@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ImageDecoder.h"
+#include "EngineTestSupport.h"
 
 namespace {
 
@@ -167,6 +169,54 @@ TEST(ImageDecoder, TheHeaderAloneGivesTheClaimedSize) {
     EXPECT_EQ(size->width, 40000);
     EXPECT_EQ(size->height, 3);
     EXPECT_FALSE(engine::image::ReadPngSize(good.substr(0, 32)));
+}
+
+// The asynchronous form, as the icons use it: the same verdicts, delivered only in a later frame
+// and only to a host that is still there and active.
+class ImageDecoderAsync : public enginetest::EngineTest {};
+
+TEST_F(ImageDecoderAsync, AnswersInALaterFrameAndOnlyToALiveActiveHost) {
+    const std::string good = WritePng(7, 5, {});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+        void (*beforeFrame)(engine::Engine&, engine::Node*);
+        bool answered;
+    };
+    const auto nothing = [](engine::Engine&, engine::Node*) {};
+    const std::vector<Case> cases = {
+        {"a sound PNG", good, true, nothing, true},
+        {"a header too wide", good.substr(0, 40), false, nothing, true},
+        {"cut inside the image data", good.substr(0, good.size() - 30), false, nothing, true},
+        {"host destroyed", good, true, [](engine::Engine& e, engine::Node* n) { e.Destroy(n); }, false},
+        {"host deactivated", good, true, [](engine::Engine&, engine::Node* n) { n->SetActive(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* node = Root("Host");
+        auto* host = node->AddComponent<enginetest::Recorder>(&journal, "host");
+        int calls = 0;
+        std::optional<Bitmap> result;
+        engine::image::DecodePngAsync(host, c.bytes, 64, [&](std::optional<Bitmap> bitmap) {
+            ++calls;
+            result = std::move(bitmap);
+        });
+        EXPECT_EQ(calls, 0);
+        c.beforeFrame(E(), node);
+        Frames(3);
+        EXPECT_EQ(calls, c.answered ? 1 : 0);
+        if (!c.answered) continue;
+        ASSERT_EQ(result.has_value(), c.decodes);
+        if (!c.decodes) continue;
+        const auto direct = DecodePng(good, 64);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(result->width, 7);
+        EXPECT_EQ(result->height, 5);
+        EXPECT_EQ(result->pixels, direct->pixels);
+        E().Destroy(node);
+        Frames(1);
+    }
 }
 
 }  // namespace
