@@ -28,10 +28,10 @@ struct PngSize {
 // and a well-formed IHDR chunk. Reads 33 bytes at most.
 std::optional<PngSize> ReadPngSize(std::string_view bytes);
 
-// Defined by the desktop build only (the page has no decoder that answers at once).
 // The image as RGBA with straight alpha (16-bit channels scaled to 8, palettes and grey expanded,
 // interlacing undone); nullopt when the bytes are not a PNG, claim more than maxSide pixels a side,
-// or are damaged anywhere up to the end of the image data.
+// or are damaged anywhere up to the end of the image data. The desktop build's only: the page has
+// no decoder that answers at once.
 std::optional<Bitmap> DecodePng(std::string_view bytes, int maxSide);
 
 using DecodeDone = std::function<void(std::optional<Bitmap>)>;
