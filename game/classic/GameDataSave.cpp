@@ -1,6 +1,8 @@
 #include "classic/GameDataSave.h"
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -36,6 +38,15 @@ bool ReadInt(const nlohmann::json& object, const char* key, int& out) {
     if (v < INT_MIN || v > INT_MAX) return false;
     out = int(v);
     return true;
+}
+
+// A piece's position: a number a float holds, else the position stays unset (narrowing a larger
+// double to float is undefined, and infinity would be written back as null).
+void ReadPosition(const nlohmann::json& object, const char* key, float& out) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) return;
+    const double v = it->get<double>();
+    if (std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max())) out = float(v);
 }
 
 // An array member, or an empty one when absent; nullptr when present but not an array.
@@ -109,8 +120,8 @@ std::optional<LevelData> GameDataSave::Parse(const std::string& text, int boardW
         if (!WidgetData::IsValidId(widget.Id)) return Reject("an unknown piece id");
         if (widget.Index < 0 || widget.Index > 2) return Reject("a tray slot outside 0 to 2");
         if (!slots.insert(widget.Index).second) return Reject("two pieces in one slot");
-        if (auto x = item.find("X"); x != item.end() && x->is_number()) widget.X = x->get<float>();
-        if (auto y = item.find("Y"); y != item.end() && y->is_number()) widget.Y = y->get<float>();
+        ReadPosition(item, "X", widget.X);
+        ReadPosition(item, "Y", widget.Y);
         data.widgets.push_back(widget);
     }
     return data;

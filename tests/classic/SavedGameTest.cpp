@@ -105,6 +105,21 @@ TEST_F(SavedGameTest, ADamagedRecordStartsAFreshGame) {
     }
 }
 
+// Found by fuzzing: a position beyond a float became infinity, which the record wrote back as null.
+TEST(SavedGameRecord, APiecePositionNoFloatHoldsIsLeftUnsetAndTheRecordReadsBackTheSame) {
+    const std::string text =
+        R"({"Score":3,"AllBlock":[],"widgets":[{"Id":5,"Index":0,"X":1e39,"Y":-1.5888e128},{"Id":4,"Index":1,"X":-7.5,"Y":1e-50}]})";
+    const auto record = GameDataSave::Parse(text, 10);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->widgets.size(), 2u);
+    EXPECT_EQ(record->widgets[0].X, 0.0f);
+    EXPECT_EQ(record->widgets[0].Y, 0.0f);
+    EXPECT_EQ(record->widgets[1].X, -7.5f);
+    const auto again = GameDataSave::Parse(GameDataSave::ToJson(*record), 10);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(GameDataSave::ToJson(*again), GameDataSave::ToJson(*record));
+}
+
 TEST_F(SavedGameTest, AMissingFieldReadsAsZero) {
     StartClassic(R"({"AllBlock":[{"RowNum":4}],"widgets":[{"Id":2}]})");
     EXPECT_EQ(Game().score, 0);
