@@ -37,6 +37,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t ma
 }
 
 bool AtomicWriteFile(const std::filesystem::path& path, const std::string& contents) {
+    return AtomicWriteFile(path, [&contents](const WriteBytes& write) { return write(contents.data(), contents.size()); });
+}
+
+bool AtomicWriteFile(const std::filesystem::path& path, const std::function<bool(const WriteBytes& write)>& produce) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const std::filesystem::path temp = path.string() + ".tmp." + std::to_string(::getpid());
@@ -45,17 +49,23 @@ bool AtomicWriteFile(const std::filesystem::path& path, const std::string& conte
         log::Error("cannot write " + temp.string());
         return false;
     }
-    size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            log::Error("write failed for " + temp.string());
-            return false;
+    bool failed = false;
+    const WriteBytes write = [&](const void* data, size_t size) {
+        const char* bytes = static_cast<const char*>(data);
+        size_t written = 0;
+        while (!failed && written < size) {
+            const ssize_t n = ::write(fd, bytes + written, size - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            else written += size_t(n);
         }
-        written += size_t(n);
+        return !failed;
+    };
+    if (!produce(write) || failed) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        log::Error("write failed for " + temp.string());
+        return false;
     }
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
