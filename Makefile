@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: deps configure build play test bench soak install package clean web serve-web
+.PHONY: deps configure build play test bench soak install package fuzz clean web serve-web
 
 deps:
 	@scripts/install-deps
@@ -58,6 +58,18 @@ install: build
 
 package: build
 	cmake --build $(BUILD) --target package
+
+# Every reader's libFuzzer target for FUZZ_SECONDS each, several at once (fuzz/run), from a clang
+# build of its own that holds only what the targets need.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DTIMBERFIT_FUZZ=ON -DTIMBERFIT_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz -j $(JOBS)
+	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

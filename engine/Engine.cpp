@@ -59,7 +59,7 @@ Engine::~Engine() {
     FlushDestroys();
     tweens_.KillAll(false);
     scheduler_.Clear();
-    settings_.Save();
+    settings_.SaveNow();
     if (current == this) current = nullptr;
 }
 
@@ -166,14 +166,14 @@ void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
 
 void Engine::SendApplicationPause(bool paused) {
     ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
-    if (paused) settings_.Save();  // a paused app may be killed without another frame
+    if (paused) settings_.SaveNow();  // a paused app may be killed without another frame
 }
 void Engine::SendApplicationFocus(bool focused) {
     ForEachLiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 void Engine::SendApplicationQuit() {
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
-    settings_.Save();
+    settings_.SaveNow();
 }
 
 // --- the tree ---

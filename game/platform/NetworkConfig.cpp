@@ -26,6 +26,9 @@ std::optional<std::string> ReadBaseUrl(const Json& value) {
     if (url.size() > MAX_FIELD_LENGTH) return std::nullopt;
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return std::nullopt;
     if (url.find_first_of(" \t\r\n?#") != std::string::npos) return std::nullopt;
+    // A base without a host ("https://", "https:///x") would lose its slashes below and name nothing.
+    const size_t host = url.find("://") + 3;
+    if (host >= url.size() || url[host] == '/') return std::nullopt;
     while (!url.empty() && url.back() == '/') url.pop_back();
     return url;
 }

@@ -3,6 +3,7 @@
 
 #include "NetFixture.h"
 #include "Norvale/CrossManager.h"
+#include "platform/NetworkConfig.h"
 
 // The published sheet as the manager reads it over HTTP: its CSV rules, the rows it refuses and
 // the failures that must leave the list empty.
@@ -205,6 +206,30 @@ TEST_F(CrossSheet, NothingConfiguredAsksNothing) {
         RunFor(2.0);
         EXPECT_FALSE(manager->IsMoregameLoaded());
         EXPECT_TRUE(server.Requests().empty());
+    }
+}
+
+// Found by fuzzing: "https://" passed as a base address and came out as "https:".
+TEST(NetworkConfigFile, ABaseAddressNeedsAHostAndLosesOnlyItsTrailingSlashes) {
+    struct UrlCase {
+        const char* url;
+        const char* read;  // nullptr: the whole file is void
+    };
+    const UrlCase cases[] = {
+        {"https://store.example/", "https://store.example"},
+        {"http://127.0.0.1:4001//", "http://127.0.0.1:4001"},
+        {"https://store.example/base", "https://store.example/base"},
+        {"https://", nullptr},
+        {"http://", nullptr},
+        {"https:///store", nullptr},
+        {"https:////", nullptr},
+    };
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        const NetworkConfig config =
+            NetworkConfig::Parse(nlohmann::json{{"storeUrl", c.url}, {"crossPromotion", {{"sheetId", "S"}}}}.dump());
+        EXPECT_EQ(config.storeUrl, c.read ? c.read : "");
+        EXPECT_EQ(config.sheetId, c.read ? "S" : "");
     }
 }
 

@@ -141,13 +141,24 @@ TEST_F(CrossTiles, AnIconIsDownloadedOnceThenReadFromItsCacheFile) {
     EXPECT_EQ(server.CountPath(iconPath), 1);
 }
 
-TEST_F(CrossTiles, ADamagedCacheFileIsFetchedAgain) {
-    LoadGames({"com.example.a"});
-    ASSERT_TRUE(engine::files::AtomicWriteFile(CacheFile("small_com.example.a"), "\x89PNG truncated"));
-    MoregameItemUi* tile = CreateTile();
-    ASSERT_TRUE(RunUntil([&] { return IconShown(tile); }));
-    EXPECT_EQ(server.CountPath("/icon/com.example.a.png"), 2);
-    EXPECT_EQ(*engine::files::ReadFile(CacheFile("small_com.example.a")), MakePng(64, 48));
+TEST_F(CrossTiles, ADamagedCacheFileIsReplacedByTheIconFetchedAgain) {
+    const std::string png = MakePng(64, 48);
+    const std::vector<std::pair<const char*, std::string>> damaged = {
+        {"truncated", png.substr(0, png.size() / 2)},
+        {"a 16-bit PPM", HostilePpm()},
+        {"a JPEG", HostileJpeg()},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(CacheFile("small_com.example.a"));
+        LoadGames({"com.example.a"});
+        const int fetched = server.CountPath("/icon/com.example.a.png");
+        ASSERT_TRUE(engine::files::AtomicWriteFile(CacheFile("small_com.example.a"), bytes));
+        MoregameItemUi* tile = CreateTile();
+        ASSERT_TRUE(RunUntil([&] { return IconShown(tile); }));
+        EXPECT_EQ(server.CountPath("/icon/com.example.a.png"), fetched + 1);
+        EXPECT_EQ(*engine::files::ReadFile(CacheFile("small_com.example.a")), png);
+    }
 }
 
 TEST_F(CrossTiles, ABadIconLeavesTheTileHiddenAndCachesNothing) {
@@ -159,6 +170,8 @@ TEST_F(CrossTiles, ABadIconLeavesTheTileHiddenAndCachesNothing) {
         {"not found", {404, MakePng(8, 8), "image/png"}},
         {"not an image", {200, "<html>sorry</html>", "text/html"}},
         {"too wide", {200, MakePng(Norvale::IconTexture::MAX_SIDE + 1, 2), "image/png"}},
+        {"a 16-bit PPM", {200, HostilePpm(), "image/x-portable-pixmap"}},
+        {"a JPEG", {200, HostileJpeg(), "image/jpeg"}},
         {"too many bytes", {200, std::string((4u << 20) + 1, 'x'), "image/png"}},
         {"too slow", {200, MakePng(8, 8), "image/png", 1.5}},
     };

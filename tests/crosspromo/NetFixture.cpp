@@ -85,6 +85,17 @@ std::string MakePng(int width, int height, uint32_t rgba) {
     return out;
 }
 
+std::string HostilePpm() {
+    std::string ppm = "P6\n7 5\n552\n";
+    for (int i = 0; ppm.size() < 78; ++i) ppm += char((i * 37) & 0xff);
+    return ppm;
+}
+
+std::string HostileJpeg() {
+    return std::string("\xff\xff\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 23) +
+           std::string(200, '\xff');
+}
+
 std::filesystem::path NetFixture::CacheFile(const std::string& fileId) const {
     return dataDir / Norvale::CrossManager::CacheFileName(fileId);
 }

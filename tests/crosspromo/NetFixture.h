@@ -21,6 +21,10 @@ class MoregameItemUi;
 
 // A PNG of one colour, as an icon server would send it.
 std::string MakePng(int width, int height, uint32_t rgba = 0xFF3366CCu);
+// Icons that are not PNG: the 78-byte 16-bit PPM (7 by 5, maximum 552) that crashed the decoder
+// once taken, and the start of a JPEG behind fill bytes.
+std::string HostilePpm();
+std::string HostileJpeg();
 
 // An engine on the real libcurl client talking to a LocalServer, with a private data folder and a
 // recording host: the bed of the cross-promotion and country-lookup tests.
