@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: deps configure build play test bench soak install package clean web serve-web fuzz
+.PHONY: deps configure build play test bench soak install package fuzz clean web serve-web
 
 deps:
 	@scripts/install-deps

@@ -1,8 +1,10 @@
 #include "app/Automation.h"
 
+#include <cfloat>
 #include <cmath>
 #include <iostream>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Ui.h"
 
@@ -106,19 +108,28 @@ void AutomationDriver::RegisterStateField(const std::string& name, Field field) 
 }
 
 int AutomationDriver::Run(std::istream& in, std::ostream& out) {
-    std::string line;
-    while (!quitRequested && std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << Handle(line).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    while (!quitRequested) {
+        const auto line = ReadLine(in);
+        if (!line) break;
+        const auto answer = Answer(*line);
+        if (!answer) continue;
+        out << answer->dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         out.flush();
     }
     session.Quit();
     return 0;
 }
 
+std::optional<AutomationDriver::Json> AutomationDriver::Answer(const InputLine& line) {
+    if (line.overlong)
+        return Json{{"ok", false}, {"error", "line longer than " + std::to_string(MAX_LINE) + " bytes, not read"}};
+    if (line.text.find_first_not_of(" \t\r") == std::string::npos) return std::nullopt;
+    return Handle(line.text);
+}
+
 Json AutomationDriver::Handle(const std::string& line) {
-    const Json request = Json::parse(line, nullptr, false);
-    if (request.is_discarded()) return {{"ok", false}, {"error", "malformed JSON"}};
+    const Json request = engine::ParseJson(line);
+    if (request.is_discarded()) return {{"ok", false}, {"error", "malformed JSON (or nested too deep)"}};
     if (!request.is_object()) return {{"ok", false}, {"error", "a command must be a JSON object"}};
     auto cmd = request.find("cmd");
     if (cmd == request.end() || !cmd->is_string()) return {{"ok", false}, {"error", "missing cmd"}};
@@ -292,15 +303,28 @@ Json AutomationDriver::Settings(const Json& r) {
     const auto set = r.find("set"), del = r.find("delete"), get = r.find("get");
     if (set == r.end() && del == r.end() && get == r.end()) throw CommandError{"settings needs get, set or delete"};
     // Everything is checked before anything is written: a bad request changes nothing.
+    std::vector<std::pair<std::string, engine::SettingsStore::Value>> changes;
     if (set != r.end()) {
         if (!set->is_object()) throw CommandError{"set must be an object"};
         for (auto kv = set->begin(); kv != set->end(); ++kv) {
-            if (!kv->is_number() && !kv->is_string()) throw CommandError{"value of " + kv.key() + " must be a number or string"};
-            if (kv->is_number_integer()) {
+            if (kv->is_number_unsigned()) {
+                if (kv->get<uint64_t>() > uint64_t(INT32_MAX)) throw CommandError{kv.key() + " out of int range"};
+                changes.emplace_back(kv.key(), int(kv->get<uint64_t>()));
+            } else if (kv->is_number_integer()) {
                 const auto v = kv->get<long long>();
                 if (v < INT32_MIN || v > INT32_MAX) throw CommandError{kv.key() + " out of int range"};
+                changes.emplace_back(kv.key(), int(v));
+            } else if (kv->is_number()) {
+                const double v = kv->get<double>();
+                if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) throw CommandError{kv.key() + " out of float range"};
+                changes.emplace_back(kv.key(), float(v));
+            } else if (kv->is_string()) {
+                changes.emplace_back(kv.key(), kv->get<std::string>());
+            } else {
+                throw CommandError{"value of " + kv.key() + " must be a number or string"};
             }
         }
+        if (const std::string why = store.Refusal(changes); !why.empty()) throw CommandError{why};
     }
     for (const auto* list : {&del, &get}) {
         if (*list == r.end()) continue;
@@ -309,12 +333,10 @@ Json AutomationDriver::Settings(const Json& r) {
             if (!key.is_string()) throw CommandError{"keys must be strings"};
         }
     }
-    if (set != r.end()) {
-        for (auto kv = set->begin(); kv != set->end(); ++kv) {
-            if (kv->is_number_integer()) store.SetInt(kv.key(), int(kv->get<long long>()));
-            else if (kv->is_number()) store.SetFloat(kv.key(), kv->get<float>());
-            else store.SetString(kv.key(), kv->get<std::string>());
-        }
+    for (const auto& [key, value] : changes) {
+        if (auto* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+        else if (auto* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+        else store.SetString(key, std::get<std::string>(value));
     }
     if (del != r.end()) {
         for (const auto& key : *del) store.DeleteKey(key.get<std::string>());
@@ -329,7 +351,7 @@ Json AutomationDriver::Settings(const Json& r) {
         }
         answer["values"] = values;
     }
-    store.Save();
+    store.SaveNow();
     return answer;
 }
 

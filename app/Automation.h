@@ -3,12 +3,14 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
+#include "app/LineReader.h"
 
 // The JSON-lines automation protocol: one command a line in, one answer a line out. Generic
 // commands live here; the game's own fields and commands are registered by RegisterGameAutomation.
@@ -31,6 +33,9 @@ public:
     int Run(std::istream& in, std::ostream& out);
     // Answers one line (always a single JSON object).
     Json Handle(const std::string& line);
+    // The same for a line as read: an overlong one is refused unread. Nullopt for a blank line,
+    // which gets no answer.
+    std::optional<Json> Answer(const InputLine& line);
 
     // Adds or replaces a command; the handler returns the answer's fields beyond "ok".
     void RegisterCommand(const std::string& name, Command command);

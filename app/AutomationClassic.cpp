@@ -86,7 +86,7 @@ Json DragPiece(AutomationDriver& driver, const Json& r) {
     }
     WidgetBase* piece = FindPiece(mode, index->get<int>());
     if (!piece->node->ActiveInHierarchy()) throw CommandError{"the piece is not on screen yet"};
-    DragPieceTo(driver, *piece, to, release);
+    if (!DragPieceTo(driver, *piece, to, release)) throw CommandError{"the piece went away during the drag"};
     return Json::object();
 }
 
@@ -117,29 +117,44 @@ Vec2 PieceDropOffset(const WidgetBase& piece) {
     return {piece.boxCentrePosition.x, piece.Lift() + piece.boxCentrePosition.y};
 }
 
-void DragPieceTo(AutomationDriver& driver, WidgetBase& piece, Vec2 to, bool release, int steps) {
+bool DragPieceTo(AutomationDriver& driver, WidgetBase& piece, Vec2 to, bool release, int steps) {
     const Vec2 press = PiecePressAt(piece);
     engine::Engine& e = driver.Session().Engine();
+    // A frame may take the piece away (a deal, a scene change): nothing of it is read after that,
+    // and the finger is lifted so the input routing is not left holding a press.
+    const engine::Ref<WidgetBase> held(&piece);
+    Vec2 at = press;  // where the finger is
+    auto frame = [&] {
+        driver.RunFrames(1);
+        if (held) return true;
+        driver.Pointer(engine::PointerPhase::Up, at);
+        driver.RunFrames(1);
+        return false;
+    };
     driver.Pointer(engine::PointerPhase::Down, press);
-    driver.RunFrames(1);
-    engine::Ref<WidgetBase> held(&piece);
-    for (int i = 0; i < MAX_LIFT_FRAMES && held && piece.moveChild && e.tweens().IsTweening(piece.moveChild); ++i)
-        driver.RunFrames(1);
-    // Measured rather than computed, so a piece of either mode rides where it really rides.
-    Vec2 offset = PieceDropOffset(piece);
-    if (held) {
-        const engine::Node* canvasNode = piece.CanvasNode();
-        const Vec2 reference = canvasNode ? canvasNode->TransformPoint(piece.ReferencePoint()) : piece.ReferencePoint();
-        offset = reference - press;
+    if (!frame()) return false;
+    for (int i = 0; i < MAX_LIFT_FRAMES && held->moveChild && e.tweens().IsTweening(held->moveChild); ++i)
+        if (!frame()) return false;
+    // Measured rather than computed, so a piece of either mode rides where it really rides; and
+    // measured again after every move, as a piece pressed while still sliding into its slot rides
+    // under the finger only from the first move that drags it.
+    auto aimFrom = [&](Vec2 finger) {
+        const engine::Node* canvasNode = held->CanvasNode();
+        const Vec2 reference =
+            canvasNode ? canvasNode->TransformPoint(held->ReferencePoint()) : held->ReferencePoint();
+        return to - (reference - finger);
+    };
+    Vec2 aim = aimFrom(press);
+    for (int i = 0; i < steps; ++i) {
+        at = Vec2::Lerp(at, aim, 1.0f / float(steps - i));
+        driver.Pointer(engine::PointerPhase::Move, at);
+        if (!frame()) return false;
+        aim = aimFrom(at);
     }
-    const Vec2 finger = to - offset;
-    for (int i = 1; i <= steps; ++i) {
-        driver.Pointer(engine::PointerPhase::Move, Vec2::Lerp(press, finger, float(i) / float(steps)));
-        driver.RunFrames(1);
-    }
-    if (!release) return;
-    driver.Pointer(engine::PointerPhase::Up, finger);
+    if (!release) return true;
+    driver.Pointer(engine::PointerPhase::Up, at);
     driver.RunFrames(1);
+    return true;
 }
 
 void SetChallengePieceFinder(PieceFinder finder) { challengeFinder = std::move(finder); }

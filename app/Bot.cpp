@@ -325,7 +325,8 @@ bool GreedyBot::MakeMove(MainGameController& game) {
     const int pieceId = piece->id;  // the piece is destroyed once it has landed
     const auto* cell = game.WoodAt(move->row, move->column);
     if (!cell) return Fail("no cell at the chosen move");
-    DragPieceTo(driver, *piece, AutomationDriver::RectCentre(*cell->node), true);
+    if (!DragPieceTo(driver, *piece, AutomationDriver::RectCentre(*cell->node), true))
+        return Fail("the piece went away during its drag");
     Frames(LANDING_FRAMES);
     const auto outcome = model.Place(WidgetData::Instance()->allWidgetConfig[size_t(pieceId - 1)], move->row,
                                      move->column);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -19,5 +21,15 @@ struct LaunchOptions {
     std::string testConfig;
     std::string date;         // YYYY-MM-DD
 };
+
+// A seed as written on the command line: decimal digits only, within 64 bits.
+inline std::optional<uint64_t> ParseSeed(const std::string& text) {
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
 
 }  // namespace app

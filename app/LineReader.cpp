@@ -8,6 +8,37 @@
 
 namespace app {
 
+bool LineBuilder::Add(char c) {
+    if (c == '\n') return true;
+    if (overlong) return false;
+    if (text.size() < MAX_LINE) {
+        text.push_back(c);
+    } else {
+        overlong = true;
+        std::string().swap(text);  // gives the megabyte back now, not at the newline
+    }
+    return false;
+}
+
+InputLine LineBuilder::Take() {
+    InputLine line{std::move(text), overlong};
+    text.clear();
+    overlong = false;
+    return line;
+}
+
+std::optional<InputLine> ReadLine(std::istream& in) {
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return std::nullopt;
+    LineBuilder line;
+    for (auto c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        if (line.Add(std::char_traits<char>::to_char_type(c))) return line.Take();
+    }
+    in.setstate(std::ios::eofbit);
+    if (line.Empty()) return std::nullopt;
+    return line.Take();
+}
+
 LineReader::LineReader(int fd_) : fd(fd_), thread([this] { Read(); }) {}
 
 LineReader::~LineReader() {
@@ -18,11 +49,11 @@ LineReader::~LineReader() {
     thread.join();
 }
 
-std::optional<std::string> LineReader::Next(int milliseconds) {
+std::optional<InputLine> LineReader::Next(int milliseconds) {
     std::unique_lock<std::mutex> lock(mutex);
     ready.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !lines.empty() || ended; });
     if (lines.empty()) return std::nullopt;
-    std::string line = std::move(lines.front());
+    InputLine line = std::move(lines.front());
     lines.pop_front();
     return line;
 }
@@ -33,8 +64,7 @@ bool LineReader::Ended() const {
 }
 
 void LineReader::Read() {
-    std::string partial;
-    bool overlong = false;
+    LineBuilder partial;
     char buffer[4096];
     while (true) {
         {
@@ -51,21 +81,12 @@ void LineReader::Read() {
         if (got <= 0) break;
         std::lock_guard<std::mutex> lock(mutex);
         for (ssize_t i = 0; i < got; ++i) {
-            const char c = buffer[i];
-            if (c == '\n') {
-                lines.push_back(std::move(partial));
-                partial.clear();
-                overlong = false;
-            } else if (partial.size() < MAX_LINE) {
-                partial.push_back(c);
-            } else if (!overlong) {
-                overlong = true;
-            }
+            if (partial.Add(buffer[i])) lines.push_back(partial.Take());
         }
         ready.notify_all();
     }
     std::lock_guard<std::mutex> lock(mutex);
-    if (!partial.empty()) lines.push_back(std::move(partial));  // a last line without its newline
+    if (!partial.Empty()) lines.push_back(partial.Take());  // a last line without its newline
     ended = true;
     ready.notify_all();
 }

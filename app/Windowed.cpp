@@ -133,9 +133,9 @@ int RunAutomation(engine::sdl::SdlWindow& window, GameSession& session, AudioRec
             if (reader.Ended()) break;
             continue;
         }
-        if (line->find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::cout << driver.Handle(*line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                  << '\n';
+        const auto answer = driver.Answer(*line);
+        if (!answer) continue;
+        std::cout << answer->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         std::cout.flush();
     }
     session.Quit();

@@ -7,6 +7,7 @@
 #include "BuildInfo.h"
 #include "app/Launch.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 
 int main(int argc, char** argv) {
     // Start-up paints on many threads, each in a large temporary raster. With glibc's defaults
@@ -24,8 +25,21 @@ int main(int argc, char** argv) {
     cli.add_option("--bot", options.bot, "let a bot play classic games (greedy)")->check(CLI::IsMember({"greedy"}));
     cli.add_option("--games", options.games, "games the bot plays")->check(CLI::Range(1, 10000000));
     cli.add_option("--data-dir", options.dataDir, "folder for everything persistent");
-    cli.add_option("--seed", options.seed, "seed for every random draw");
-    cli.add_option("--test-config", options.testConfig, "the remote test configuration, as JSON text");
+    // Read by hand: the library's own conversion takes "-1" as the largest seed and lets a
+    // number past 64 bits through.
+    cli.add_option_function<std::string>(
+           "--seed",
+           [&options](const std::string& s) { options.seed = *app::ParseSeed(s); },
+           "seed for every random draw (0 to 18446744073709551615)")
+        ->check([](const std::string& s) {
+            return app::ParseSeed(s) ? std::string() : std::string("expected a whole number from 0 to 18446744073709551615");
+        });
+    cli.add_option("--test-config", options.testConfig, "the remote test configuration, as JSON text")
+        ->check([](const std::string& s) {
+            return s.empty() || engine::ParseJson(s).is_object()
+                       ? std::string()
+                       : "expected a JSON object nested at most " + std::to_string(engine::MAX_JSON_DEPTH) + " deep";
+        });
     cli.add_option("--date", options.date, "the device's local date, YYYY-MM-DD")->check([](const std::string& s) {
         return engine::Date::Parse(s) ? std::string() : std::string("expected YYYY-MM-DD");
     });

@@ -59,7 +59,7 @@ Engine::~Engine() {
     FlushDestroys();
     tweens_.KillAll(false);
     scheduler_.Clear();
-    settings_.Save();
+    settings_.SaveNow();
     if (current == this) current = nullptr;
 }
 
@@ -92,6 +92,11 @@ void Engine::Frame(float realDelta) {
     tweens_.Update(deltaTime, unscaledDeltaTime);
     RunUpdates(true);
     if (platform_.renderer) Draw();
+    // Without threads, what is made "in the background" is made here, one maker a frame, before
+    // the end-of-frame tasks that may be waiting for it.
+    if constexpr (!THREADS) {
+        if (!resources_.MakingHeld()) log::Guarded("making resources", [this] { resources_.MakeNext(); });
+    }
     scheduler_.RunEndOfFrame(frameCount);
     FlushDestroys();
     if (!pendingScene.empty()) DoLoadScene();
@@ -161,14 +166,14 @@ void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
 
 void Engine::SendApplicationPause(bool paused) {
     ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
-    if (paused) settings_.Save();  // a paused app may be killed without another frame
+    if (paused) settings_.SaveNow();  // a paused app may be killed without another frame
 }
 void Engine::SendApplicationFocus(bool focused) {
     ForEachLiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 void Engine::SendApplicationQuit() {
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
-    settings_.Save();
+    settings_.SaveNow();
 }
 
 // --- the tree ---

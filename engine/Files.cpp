@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
@@ -36,43 +37,56 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t ma
     return data;
 }
 
-bool AtomicWriteFile(const std::filesystem::path& path, const std::string& contents) {
-    return AtomicWriteFile(path, [&contents](const WriteBytes& write) { return write(contents.data(), contents.size()); });
+namespace {
+std::function<bool(const std::filesystem::path&)> writeFault;
+}  // namespace
+
+void SetWriteFault(std::function<bool(const std::filesystem::path&)> fault) { writeFault = std::move(fault); }
+
+bool AtomicWriteFile(const std::filesystem::path& path, const std::string& contents, std::string* error) {
+    return AtomicWriteFile(
+        path, [&contents](const WriteBytes& write) { return write(contents.data(), contents.size()); }, error);
 }
 
-bool AtomicWriteFile(const std::filesystem::path& path, const std::function<bool(const WriteBytes& write)>& produce) {
+bool AtomicWriteFile(const std::filesystem::path& path, const std::function<bool(const WriteBytes& write)>& produce,
+                     std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        else log::Error(why);
+        return false;
+    };
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const std::filesystem::path temp = path.string() + ".tmp." + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log::Error("cannot write " + temp.string());
-        return false;
-    }
-    bool failed = false;
+    if (fd < 0) return fail("cannot write " + temp.string() + ": " + std::strerror(errno));
+    int cause = 0;
     const WriteBytes write = [&](const void* data, size_t size) {
         const char* bytes = static_cast<const char*>(data);
         size_t written = 0;
-        while (!failed && written < size) {
-            const ssize_t n = ::write(fd, bytes + written, size - written);
+        while (!cause && written < size) {
+            const ssize_t n = writeFault && writeFault(path) ? (errno = ENOSPC, -1)
+                                                             : ::write(fd, bytes + written, size - written);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failed = true;
-            else written += size_t(n);
+            if (n < 0)
+                cause = errno;
+            else
+                written += size_t(n);
         }
-        return !failed;
+        return !cause;
     };
-    if (!produce(write) || failed) {
+    const bool produced = produce(write);
+    if (!produced || cause) {
         ::close(fd);
         ::unlink(temp.c_str());
-        log::Error("write failed for " + temp.string());
-        return false;
+        return fail("write failed for " + temp.string() + ": " + (cause ? std::strerror(cause) : "no contents"));
     }
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     if (!synced || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int cause = errno;
         ::unlink(temp.c_str());
-        log::Error("cannot replace " + path.string());
-        return false;
+        return fail("cannot replace " + path.string() + ": " + std::strerror(cause));
     }
     // The rename itself is durable only once the directory is flushed.
     const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -99,14 +113,30 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
     }
 }
 
-std::filesystem::path KeepAside(const std::filesystem::path& path) {
+namespace {
+std::filesystem::path AsideName(const std::filesystem::path& path) {
     std::filesystem::path aside = path.string() + ".damaged-" + std::to_string(long(std::time(nullptr)));
     for (int n = 1; Exists(aside) && n < 100; ++n) aside = path.string() + ".damaged-" + std::to_string(n);
+    return aside;
+}
+}  // namespace
+
+std::filesystem::path KeepAside(const std::filesystem::path& path) {
+    const auto aside = AsideName(path);
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (ec) return {};
     Changed(path);
     log::Warning("kept unreadable " + path.string() + " as " + aside.string());
+    return aside;
+}
+
+std::filesystem::path KeepCopy(const std::filesystem::path& path) {
+    const auto aside = AsideName(path);
+    std::error_code ec;
+    std::filesystem::copy_file(path, aside, ec);
+    if (ec) return {};
+    log::Warning("kept a copy of damaged " + path.string() + " as " + aside.string());
     return aside;
 }
 

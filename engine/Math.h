@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cmath>
 
 // Small value types for layout: 2D and 3D vectors, colours and the 2D affine transform of a node.
@@ -99,5 +100,11 @@ struct Affine {
 
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+// Counts that come from stored numbers (scores, coins) stop at the int limits rather than wrap.
+inline int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
 
 }  // namespace engine

@@ -74,9 +74,11 @@ public:
     bool StillMaking() const;
     // Waits for the first maker still at work (without threads: runs it, on this thread) and
     // registers what it made, or else writes the kept file when it is due; false when there was
-    // nothing to do. The browser's frame loop makes one between frames, so the first frames need
-    // not wait for everything.
+    // nothing to do. Without threads the engine makes one after each frame's drawing, unless held,
+    // so the first frames need not wait for everything.
     bool MakeNext();
+    void HoldMaking(bool held) { makingHeld = held; }
+    bool MakingHeld() const { return makingHeld; }
     // A clip registered by now, without waiting for what is being made.
     std::shared_ptr<const AudioClip> FindReadyClip(const std::string& name) const;
 
@@ -92,6 +94,7 @@ private:
     mutable std::set<std::string> missedSprites;
     mutable std::map<std::string, std::shared_ptr<const AudioClip>> clips;
     mutable std::vector<std::future<Made>> beingMade;
+    bool makingHeld = false;
     struct Keeping;
     std::shared_ptr<Keeping> keeping;
 };

@@ -79,6 +79,7 @@ void FirstFrameShown() {
 
 void StartGame() {
     if (config.showFps) FPS_GUI::SetShown(true);
+    GameDataSave::RemoveStaleTemporaries();
     engine::Engine::Get().LoadScene("Main");
 }
 

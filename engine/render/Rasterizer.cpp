@@ -127,6 +127,45 @@ bool Span(float s0, float ds, float t0, float dt, int& x0, int& x1) {
     return x1 > x0;
 }
 
+// Both spans of a row at once: [x0, x1) where -hs <= s < 1 + hs and -ht <= t < 1 + ht, and
+// within it [i0, i1) where hs <= s < 1 - hs and ht <= t < 1 - ht (empty when none).
+bool Spans(float s0, float ds, float t0, float dt, float hs, float ht, int& x0, int& x1, int& i0, int& i1) {
+    float lo = -1e30f, hi = 1e30f, innerLo = -1e30f, innerHi = 1e30f;
+    auto limit = [&](float v0, float dv, float h) {
+        if (std::fabs(dv) < 1e-12f) {
+            if (v0 < -h || v0 >= 1.0f + h) hi = lo - 1;
+            if (v0 < h || v0 >= 1.0f - h) innerHi = innerLo - 1;
+            return;
+        }
+        const float r = 1.0f / dv;
+        float a = (-h - v0) * r, b = (1.0f + h - v0) * r, c = (h - v0) * r, d = (1.0f - h - v0) * r;
+        if (a > b) std::swap(a, b);
+        if (c > d) std::swap(c, d);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+        innerLo = std::max(innerLo, c);
+        innerHi = std::min(innerHi, d);
+    };
+    limit(s0, ds, hs);
+    limit(t0, dt, ht);
+    if (hi <= lo) return false;
+    // Pixel x is covered when lo <= x < hi; the bounds are first brought within the row's.
+    auto ceiling = [&](float v) {
+        v = std::clamp(v, float(x0) - 1.0f, float(x1) + 1.0f);
+        const int i = int(v);
+        return i + (float(i) < v);
+    };
+    x0 = std::max(x0, ceiling(lo));
+    x1 = std::min(x1, ceiling(hi));
+    if (x1 <= x0) return false;
+    i0 = x1, i1 = x1;
+    if (innerHi > innerLo) {
+        i0 = std::clamp(ceiling(innerLo), x0, x1);
+        i1 = std::clamp(ceiling(innerHi), i0, x1);
+    }
+    return true;
+}
+
 ClipRect Bounds(const PixelQuad& q, const ClipRect& clip) {
     const float minX = std::min({q.x[0], q.x[1], q.x[2], q.x[3]}),
                 maxX = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
@@ -136,22 +175,117 @@ ClipRect Bounds(const PixelQuad& q, const ClipRect& clip) {
             std::min(clip.x1, int(std::ceil(maxX))), std::min(clip.y1, int(std::ceil(maxY)))};
 }
 
-// Walks the pixels of a turned quad: visit(row pointer, x, s, t) for each covered pixel centre.
+// A turned quad's edges are smoothed: each pixel is covered by the part of a pixel-wide box across
+// each edge that lies inside, so a pixel whose centre is on an edge is half covered. Mirrored
+// quads whose edges run along the pixel grid keep the plain rule (a pixel is drawn whole when
+// its centre is inside), like upright ones.
+class EdgeCoverage {
+  public:
+    EdgeCoverage(float e1x, float e1y, float e2x, float e2y, float det) {
+        smooth = !((e1y == 0.0f && e2x == 0.0f) || (e1x == 0.0f && e2y == 0.0f));
+        ls = std::fabs(det) / std::max(1e-6f, std::hypot(e2x, e2y));
+        lt = std::fabs(det) / std::max(1e-6f, std::hypot(e1x, e1y));
+        hs = smooth ? 0.5f / std::max(ls, 1e-6f) : 0.0f;
+        ht = smooth ? 0.5f / std::max(lt, 1e-6f) : 0.0f;
+    }
+    bool smooth;
+    float ls, lt;  // the quad's width across its s edges and across its t edges, in pixels
+    float hs, ht;  // half a pixel in s and in t
+    // The covered part across one pair of edges, from v × width + 1/2 (the pixel's distance
+    // in from the first edge plus half a pixel).
+    static float Across(float in, float width) {
+        return std::max(0.0f, std::min(in, 1.0f) + std::min(width + 1.0f - in, 1.0f) - 1.0f);
+    }
+    // The covered part of the pixel whose centre is at (s, t), in 1/256.
+    uint32_t At(float s, float t) const {
+        return uint32_t(Across(s * ls + 0.5f, ls) * Across(t * lt + 0.5f, lt) * 256.0f + 0.5f);
+    }
+};
+
+// A premultiplied pixel times a coverage in 1/256 (256 keeps it).
+inline uint32_t Scaled(uint32_t p, uint32_t coverage) {
+    if (coverage >= 256) return p;
+    return (((p & 0x00FF00FFu) * coverage >> 8) & 0x00FF00FFu) | ((((p >> 8) & 0x00FF00FFu) * coverage) & 0xFF00FF00u);
+}
+
+// Two premultiplied pixels mixed, `w` of the second in 1/256.
+inline uint32_t Mixed(uint32_t p, uint32_t q, uint32_t w) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = ((p & 0x00FF00FFu) * v + (q & 0x00FF00FFu) * w) >> 8;
+    const uint32_t ag = ((p >> 8) & 0x00FF00FFu) * v + ((q >> 8) & 0x00FF00FFu) * w;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+// The texture between its four texels around a point in 16.16 texel coordinates.
+inline uint32_t Filtered(const Texture& texture, int32_t fu, int32_t fv) {
+    const int32_t u = fu - 32768, v = fv - 32768;  // from texel centres
+    const int x0 = std::clamp(u >> 16, 0, texture.width - 1), y0 = std::clamp(v >> 16, 0, texture.height - 1);
+    const int x1 = std::min(x0 + 1, texture.width - 1), y1 = std::min(y0 + 1, texture.height - 1);
+    const uint32_t wx = u < 0 ? 0 : uint32_t(u >> 8) & 255, wy = v < 0 ? 0 : uint32_t(v >> 8) & 255;
+    const uint32_t* top = texture.pixels.data() + size_t(y0) * size_t(texture.width);
+    const uint32_t* bottom = texture.pixels.data() + size_t(y1) * size_t(texture.width);
+    return Mixed(Mixed(top[x0], top[x1], wx), Mixed(bottom[x0], bottom[x1], wx), wy);
+}
+
+// Walks the rows of a turned quad: visit(row pointer, y, [xa, xb), [ia, ib), s0, ds, t0, dt) for
+// each row it touches, [xa, xb) the columns it covers at all and [ia, ib) within them those it
+// covers whole (s and t are linear in x: the value at pixel x = 0 and the slope).
 template <class Visit>
-void Scan(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, Visit visit) {
+void Scan(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, const EdgeCoverage& edges, Visit visit) {
     const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
     const float det = e1x * e2y - e1y * e2x;
     if (std::fabs(det) < 1e-6f) return;
-    const ClipRect box = Bounds(q, clip);
+    ClipRect box = Bounds(q, clip);
+    if (edges.smooth) {  // the smoothed edges reach past the corners
+        box = {std::max(clip.x0, box.x0 - 1), std::max(clip.y0, box.y0 - 1), std::min(clip.x1, box.x1 + 1),
+               std::min(clip.y1, box.y1 + 1)};
+    }
     const float dsdx = e2y / det, dtdx = -e1y / det;
+    const float dx0 = 0.5f - q.x[0];  // at x = 0
+    if (!edges.smooth || std::fabs(dsdx) < 1e-12f || std::fabs(dtdx) < 1e-12f) {
+        for (int y = box.y0; y < box.y1; ++y) {
+            const float dy = float(y) + 0.5f - q.y[0];
+            const float s0 = (dx0 * e2y - dy * e2x) / det, t0 = (e1x * dy - e1y * dx0) / det;
+            int x0 = box.x0, x1 = box.x1, i0 = x0, i1 = x1;
+            if (edges.smooth) {
+                if (!Spans(s0, dsdx, t0, dtdx, edges.hs, edges.ht, x0, x1, i0, i1)) continue;
+            } else {
+                if (!Span(s0, dsdx, t0, dtdx, x0, x1)) continue;
+                i0 = x0, i1 = x1;
+            }
+            visit(fb.pixels + size_t(y) * size_t(fb.pitch), y, x0, x1, i0, i1, s0, dsdx, t0, dtdx);
+        }
+        return;
+    }
+    // Smoothed, as it nearly always is: s and t at a row's first pixel centre are linear in y, and so
+    // is each column where they cross one of the bounds; each row takes them from its own y.
+    const float sAt = ((0.5f - q.y[0]) * -e2x + dx0 * e2y) / det, sStep = -e2x / det;
+    const float tAt = (e1x * (0.5f - q.y[0]) - e1y * dx0) / det, tStep = e1x / det;
+    const float rs = 1.0f / dsdx, rt = 1.0f / dtdx, hs = edges.hs, ht = edges.ht;
+    // Where s = v along the row is x = (v - s0) × rs; with rs < 0 the larger value is the left bound.
+    const float sLo = rs > 0 ? -hs : 1.0f + hs, sHi = rs > 0 ? 1.0f + hs : -hs;
+    const float sInLo = rs > 0 ? hs : 1.0f - hs, sInHi = rs > 0 ? 1.0f - hs : hs;
+    const float tLo = rt > 0 ? -ht : 1.0f + ht, tHi = rt > 0 ? 1.0f + ht : -ht;
+    const float tInLo = rt > 0 ? ht : 1.0f - ht, tInHi = rt > 0 ? 1.0f - ht : ht;
+    const float left = float(box.x0) - 1.0f, right = float(box.x1) + 1.0f;
+    auto ceiling = [&](float v) {  // within the row first, so it fits an int
+        v = std::min(std::max(v, left), right);
+        const int i = int(v);
+        return i + (float(i) < v);
+    };
     for (int y = box.y0; y < box.y1; ++y) {
-        const float dy = float(y) + 0.5f - q.y[0];
-        const float dx0 = 0.5f - q.x[0];  // at x = 0
-        const float s0 = (dx0 * e2y - dy * e2x) / det, t0 = (e1x * dy - e1y * dx0) / det;
-        int x0 = box.x0, x1 = box.x1;
-        if (!Span(s0, dsdx, t0, dtdx, x0, x1)) continue;
-        uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
-        visit(row, y, x0, x1, s0, dsdx, t0, dtdx);
+        const float s0 = sAt + float(y) * sStep, t0 = tAt + float(y) * tStep;
+        const int x0 = std::max(box.x0, ceiling(std::max((sLo - s0) * rs, (tLo - t0) * rt)));
+        const int x1 = std::min(box.x1, ceiling(std::min((sHi - s0) * rs, (tHi - t0) * rt)));
+        if (x1 <= x0) continue;
+        const float innerLo = std::max((sInLo - s0) * rs, (tInLo - t0) * rt);
+        const float innerHi = std::min((sInHi - s0) * rs, (tInHi - t0) * rt);
+        int i0 = x1, i1 = x1;
+        if (innerHi > innerLo) {
+            i0 = std::clamp(ceiling(innerLo), x0, x1);
+            i1 = std::clamp(ceiling(innerHi), i0, x1);
+        }
+        visit(fb.pixels + size_t(y) * size_t(fb.pitch), y, x0, x1, i0, i1, s0, dsdx, t0, dtdx);
     }
 }
 
@@ -221,6 +355,32 @@ void Texture::FindOpaqueRuns() {
         }
     }
     if (right > left) coreX0 = left, coreY0 = top, coreX1 = right, coreY1 = bottom;
+}
+
+void Texture::FindAlphaEdges() {
+    if (alphaEdgesFound || width <= 0 || height <= 0) return;
+    alphaEdgesFound = true;
+    // Both texels of a pair side by side or one above the other whose alpha differs by more than
+    // about three eighths: a painted outline. A softer falloff (a shadow's, a feathered edge) steps
+    // little enough texel by texel and keeps the plain loop.
+    constexpr uint32_t SHARP = 96;
+    alphaEdges.assign(pixels.size(), 0);
+    bool any = false;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
+        uint8_t* mark = alphaEdges.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t a = row[x] >> 24;
+            auto pair = [&](uint32_t b, uint8_t& other) {
+                if ((a > b ? a - b : b - a) <= SHARP) return;
+                mark[x] = other = 1;
+                any = true;
+            };
+            if (x + 1 < width) pair(row[x + 1] >> 24, mark[x + 1]);
+            if (y + 1 < height) pair(row[x + size_t(width)] >> 24, mark[x + size_t(width)]);
+        }
+    }
+    if (!any) alphaEdges.clear();  // drawn texel by texel throughout
 }
 
 Texture Texture::FromBitmap(const Bitmap& bitmap) {
@@ -495,8 +655,18 @@ void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad
             BlendRowOf(fb.pixels + size_t(y) * size_t(fb.pitch) + cx0, pixel, cx1 - cx0);
         return;
     }
-    Scan(fb, clip, q, [&](uint32_t* row, int, int xa, int xb, float, float, float, float) {
-        BlendRowOf(row + xa, pixel, xb - xa);
+    const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
+    const EdgeCoverage edges(e1x, e1y, e2x, e2y, e1x * e2y - e1y * e2x);
+    Scan(fb, clip, q, edges, [&](uint32_t* row, int, int xa, int xb, int ia, int ib, float s0, float ds, float t0, float dt) {
+        auto edge = [&](int a, int b) {
+            for (int x = a; x < b; ++x) {
+                if (const uint32_t c = edges.At(s0 + ds * float(x), t0 + dt * float(x)))
+                    Over(row[x], c >= 256 ? pixel : Scaled(pixel, c));
+            }
+        };
+        edge(xa, ia);
+        BlendRowOf(row + ia, pixel, ib - ia);
+        edge(ib, xb);
     });
 }
 
@@ -794,25 +964,58 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     const float u0 = q.uvMin.x * w, du = (q.uvMax.x - q.uvMin.x) * w;
     const float v0 = q.uvMax.y * h, dv = (q.uvMin.y - q.uvMax.y) * h;
     const uint32_t* texels = texture.pixels.data();
+    const uint8_t* edgeTexels =
+        texture.alphaEdges.size() == texture.pixels.size() ? texture.alphaEdges.data() : nullptr;
     const int stride = texture.width;
     auto fixed = [](float value, int size) {
         return int32_t(std::clamp(std::floor(value * 65536.0f), 0.0f, float(size) * 65536.0f - 1.0f));
     };
-    Scan(fb, clip, q, [&](uint32_t* row, int y, int xa, int xb, float s0, float ds, float t0, float dt) {
-        const int n = xb - xa;
-        const float sa = s0 + ds * float(xa), ta = t0 + dt * float(xa);
-        const float sb = sa + ds * float(n - 1), tb = ta + dt * float(n - 1);
-        const int32_t fu0 = fixed(u0 + sa * du, texture.width), fv0 = fixed(v0 + ta * dv, texture.height);
-        const int32_t lastU = fixed(u0 + sb * du, texture.width), lastV = fixed(v0 + tb * dv, texture.height);
-        const int32_t dfu = n > 1 ? (lastU - fu0) / (n - 1) : 0, dfv = n > 1 ? (lastV - fv0) / (n - 1) : 0;
+    const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
+    const EdgeCoverage edges(e1x, e1y, e2x, e2y, e1x * e2y - e1y * e2x);
+    Scan(fb, clip, q, edges, [&](uint32_t* row, int y, int xa, int xb, int ia, int ib, float s0, float ds, float t0, float dt) {
+        // The smoothed edges: the nearest texel inside (clamped to the texture), times the part
+        // covered, written where the row's texels go.
+        auto edge = [&](int a, int b, uint32_t* into) {
+            const int lastU = texture.width - 1, lastV = texture.height - 1;
+            // Each pixel's values come from its own column, so it comes out the same wherever a
+            // part starts.
+            for (int x = a; x < b; ++x) {
+                const float s = s0 + ds * float(x), t = t0 + dt * float(x);
+                const float covered = EdgeCoverage::Across(s * edges.ls + 0.5f, edges.ls) *
+                                      EdgeCoverage::Across(t * edges.lt + 0.5f, edges.lt);
+                const int tu = int(std::min(std::max(0.0f, u0 + s * du), float(lastU)));
+                const int tv = int(std::min(std::max(0.0f, v0 + t * dv), float(lastV)));
+                *into++ = Scaled(texels[tv * stride + tu], uint32_t(covered * 256.0f + 0.5f));
+            }
+        };
+        const int n = ib - ia;
+        int32_t fu0 = 0, fv0 = 0, dfu = 0, dfv = 0;
+        if (n > 0) {
+            const float sa = s0 + ds * float(ia), ta = t0 + dt * float(ia);
+            const float sb = sa + ds * float(n - 1), tb = ta + dt * float(n - 1);
+            fu0 = fixed(u0 + sa * du, texture.width), fv0 = fixed(v0 + ta * dv, texture.height);
+            const int32_t lastU = fixed(u0 + sb * du, texture.width), lastV = fixed(v0 + tb * dv, texture.height);
+            dfu = n > 1 ? (lastU - fu0) / (n - 1) : 0, dfv = n > 1 ? (lastV - fv0) / (n - 1) : 0;
+        }
         uint32_t fetched[CHUNK];
         pieces(y, xa, xb, [&](int a, int b) {
-            // The same steps as along the whole row, from the part's first column.
-            int32_t fu = fu0 + (a - xa) * dfu, fv = fv0 + (a - xa) * dfv;
             for (int x = a; x < b; x += CHUNK) {
-                const int m = std::min(CHUNK, b - x);
-                for (int k = 0; k < m; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
-                BlendTinted(row + x, fetched, m, tint);
+                const int end = std::min(b, x + CHUNK);
+                // The edge before the whole part, the whole part in the same steps as along the
+                // whole row, the edge after it: one row of texels, blended at once.
+                const int from = std::clamp(ia, x, end), to = std::clamp(ib, from, end);
+                edge(x, from, fetched);
+                int32_t fu = fu0 + (from - ia) * dfu, fv = fv0 + (from - ia) * dfv;
+                if (edgeTexels) {
+                    for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) {
+                        const int at = (fv >> 16) * stride + (fu >> 16);
+                        fetched[k] = edgeTexels[at] ? Filtered(texture, fu, fv) : texels[at];
+                    }
+                } else {
+                    for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+                }
+                edge(to, end, fetched + (to - x));
+                BlendTinted(row + x, fetched, end - x, tint);
             }
         });
     });

@@ -209,6 +209,8 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         job.top = int(std::floor(minY)) - 1;
         job.bottom = int(std::ceil(maxY)) + 1;
         job.upright = Rasterizer::Upright(job.quad, job.x0, job.y0, job.x1, job.y1);
+        // A turned picture filters its outline; found here, before the threads share the texture.
+        if (job.texture && !job.upright) textures[q.bitmap].texture.FindAlphaEdges();
         jobs.push_back(job);
     }
     seenLastFrame.swap(seenThisFrame);

@@ -59,8 +59,13 @@ int LevelController::ChooseLevel() {
     engine::SettingsStore& settings = engine::Engine::Get().settings();
     int id = settings.GetInt(SettingsKeys::PLAY_LEVEL_ID, 1);
     int next = settings.GetInt(SettingsKeys::NEXT_LEVEL_ID, 1);
+    // Read into range, so a damaged or edited number never reaches the arithmetic.
+    if (next < 1 || next > GameDefine::MAX_LEVEL) {
+        next = 1;
+        settings.SetInt(SettingsKeys::NEXT_LEVEL_ID, next);
+    }
     if (next == id) {
-        next = next + 1 <= GameDefine::MAX_LEVEL ? next + 1 : 1;
+        next = next < GameDefine::MAX_LEVEL ? next + 1 : 1;
         settings.SetInt(SettingsKeys::NEXT_LEVEL_ID, next);
     }
     if (id <= 0) settings.SetInt(SettingsKeys::PLAY_LEVEL_ID, 1);
@@ -312,7 +317,7 @@ void LevelController::DoneLevel() {
     engine::SettingsStore& settings = engine::Engine::Get().settings();
     UserData::AddMoney(GameDefine::WIN_AWARD);
     settings.SetInt(SettingsKeys::PLAY_LEVEL_ID, levelId >= GameDefine::MAX_LEVEL ? 1 : levelId + 1);
-    const int wins = settings.GetInt(SettingsKeys::CHALLENGE_COUNT, 0) + 1;
+    const int wins = engine::SaturatingAdd(settings.GetInt(SettingsKeys::CHALLENGE_COUNT, 0), 1);
     settings.SetInt(SettingsKeys::CHALLENGE_COUNT, wins);
     if (GameController* game = GameController::Instance()) game->endChallengeStars += 1;
     if (wins == DAILY_LEVELS)
@@ -335,6 +340,7 @@ void LevelController::Hint() {
     }
     if (!isGuideState) UserData::ReduceMoney(GameDefine::HINT_EXPEND);
     allHintWidget.emplace_back(piece);
+    piece->MarkHinted();
     Wood* target = WoodAt(piece->woodRowIndex, piece->woodColumnIndex);
     if (isGuideState && target) {
         piece->ReleaseGuideLock();

@@ -12,6 +12,7 @@
 #include "classic/WidgetData.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "pieces/WoodyBlock.h"
 #include "pieces/WoodyWidget.h"
@@ -75,6 +76,7 @@ std::string GameDataSave::ToJson(const LevelData& data) {
         b["ColumnNum"] = block.ColumnNum;
         root["AllBlock"].push_back(std::move(b));
     }
+    if (data.Tutorial) root["Tutorial"] = true;
     root["widgets"] = nlohmann::ordered_json::array();
     for (const WidgetDataModel& widget : data.widgets) {
         nlohmann::ordered_json w;
@@ -88,11 +90,15 @@ std::string GameDataSave::ToJson(const LevelData& data) {
 }
 
 std::optional<LevelData> GameDataSave::Parse(const std::string& text, int boardWidth) {
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json root = engine::ParseJson(text);
     if (root.is_discarded()) return Reject("not valid JSON");
     if (!root.is_object()) return Reject("not a record");
     LevelData data;
     if (!ReadInt(root, "Score", data.Score) || data.Score < 0) return Reject("bad score");
+    if (auto it = root.find("Tutorial"); it != root.end()) {
+        if (!it->is_boolean()) return Reject("Tutorial is not true or false");
+        data.Tutorial = it->get<bool>();
+    }
 
     const nlohmann::json* blocks = ReadArray(root, "AllBlock");
     if (!blocks) return Reject("AllBlock is not a list");
@@ -144,8 +150,9 @@ void GameDataSave::SaveLevelData(const std::vector<WoodyBlock*>& allBlock, int s
         const engine::Vec2 at = widget->node->anchoredPosition;
         data.widgets.push_back({widget->id, widget->posIndex, at.x, at.y});
     }
-    levelData = std::move(data);
     const MainGameController* controller = MainGameController::Instance();
+    data.Tutorial = controller && controller->needGuide;
+    levelData = std::move(data);
     const GameModel model = controller ? controller->gameModel
                                        : (TestHelper::IsEightGameModel() ? GameModel::Eight : GameModel::Ten);
     WirteData(model);
@@ -160,13 +167,32 @@ bool GameDataSave::WirteData(GameModel model) {
     return written;
 }
 
-std::optional<LevelData> GameDataSave::LoadLevelData(GameModel model) {
+std::optional<LevelData> GameDataSave::ReadSaved(GameModel model) {
     const auto path = SavePath(model);
     if (!engine::files::Exists(path)) return std::nullopt;
     const auto text = engine::files::ReadFile(path, MAX_RECORD_BYTES);
-    if (!text || text->empty()) return std::nullopt;
-    levelData = Parse(*text, BoardWidth(model));
+    if (text && text->empty()) return std::nullopt;  // cleared: no saved game
+    auto data = text ? Parse(*text, BoardWidth(model)) : std::nullopt;
+    if (!data) engine::files::KeepAside(path);
+    return data;
+}
+
+std::optional<LevelData> GameDataSave::LoadLevelData(GameModel model) {
+    levelData = ReadSaved(model);
     return levelData;
+}
+
+bool GameDataSave::HoldsPlayersGame() {
+    for (const GameModel model : {GameModel::Ten, GameModel::Eight}) {
+        const auto data = ReadSaved(model);
+        if (data && !data->Tutorial) return true;
+    }
+    return false;
+}
+
+void GameDataSave::RemoveStaleTemporaries() {
+    if (engine::Engine::Get().DataDir().empty()) return;
+    for (const GameModel model : {GameModel::Ten, GameModel::Eight}) engine::files::RemoveStaleTemporaries(SavePath(model));
 }
 
 std::optional<LevelData> GameDataSave::LoadGuideLevel(int id, GameModel model) {

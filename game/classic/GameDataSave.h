@@ -21,7 +21,13 @@ public:
     // Writes the board as the saved game of the running classic game's board size (id is unused).
     static void SaveLevelData(const std::vector<WoodyBlock*>& allBlock, int score,
                               const std::vector<WoodyWidget*>& allWidgets, int id);
+    // The saved game of that board size; one that does not validate is kept aside as
+    // "<name>.damaged-<time>" (with a log line) before anything can write over it.
     static std::optional<LevelData> LoadLevelData(GameModel model);
+    // Whether either board size has a saved game of the player's (not the tutorial's board).
+    static bool HoldsPlayersGame();
+    // Removes what interrupted saves left beside the saved games (at start).
+    static void RemoveStaleTemporaries();
     static std::optional<LevelData> LoadGuideLevel(int id, GameModel model);
     // Leaves the file of that board size empty: no saved game.
     static void DataClear(GameModel model);
@@ -39,4 +45,5 @@ public:
 
 private:
     static bool WirteData(GameModel model);
+    static std::optional<LevelData> ReadSaved(GameModel model);
 };

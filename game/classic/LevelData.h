@@ -11,4 +11,6 @@ struct LevelData {
     int Score = 0;
     std::vector<BlockData> AllBlock;
     std::vector<WidgetDataModel> widgets;
+    // Written while the tutorial ran: its board, not a game of the player's.
+    bool Tutorial = false;
 };

@@ -58,7 +58,15 @@ void MainGameController::Awake() {
     widgetCount = eight ? EIGHT_WIDGET_COUNT : TEN_WIDGET_COUNT;
     score = 0;
     needGuide = Settings().GetInt(SettingsKeys::NEED_GUIDE, 1) == 1;
-    higherScore = Settings().GetInt(SettingsKeys::HIGHER_SCORE, 0);
+    // The tutorial never keeps a game of the player's: one on disk means the flag went with a
+    // damaged settings file, and the tutorial must not come back to write over that game.
+    if (needGuide && GameDataSave::HoldsPlayersGame()) {
+        engine::log::Warning("tutorial flag lost but a saved game is kept: the tutorial stays done");
+        needGuide = false;
+        Settings().SetInt(SettingsKeys::NEED_GUIDE, 0);
+        if (mainGameUIController) mainGameUIController->needGuide = false;
+    }
+    higherScore = std::max(0, Settings().GetInt(SettingsKeys::HIGHER_SCORE, 0));  // read into range
     if (mainGameUIController) mainGameUIController->UpdateScore(0, higherScore);
     InitLevel();
     InitBottomWidget(0);
@@ -280,7 +288,7 @@ void MainGameController::OnWidgetLanded(engine::Ref<WoodyWidget> pieceRef, Wood*
     piece->blocks.clear();
     engine::Engine::Get().Destroy(piece->node);
     for (Wood* cell : hintWoods) SetCellFull(cell);
-    score += int(hintWoods.size());
+    score = engine::SaturatingAdd(score, int(hintWoods.size()));
     ClearEliminateBlocks();
     const bool cleared = CheckRowClown();
     if (!breakHigherScore && higherScore < score) breakHigherScore = true;
@@ -305,7 +313,7 @@ bool MainGameController::CheckRowClown() {
     for (int c : fullColumns) EliminateLine(false, c);
     if (elinimateCount >= GameDefine::ELIMINATE_STRENGTH && mainGameUIController) mainGameUIController->Shake(0.1f);
     const int k = elinimateCount;
-    score += 5 * k * (k + 1);
+    score = engine::SaturatingAdd(score, 5 * k * (k + 1));
     if (k == 0) return false;
     PlayBlockDrop();
     return true;
@@ -487,7 +495,7 @@ void MainGameController::ResetGame() {
     fullMask.ClearAll();
     breakHigherScore = false;
     score = 0;
-    higherScore = Settings().GetInt(SettingsKeys::HIGHER_SCORE, 0);
+    higherScore = std::max(0, Settings().GetInt(SettingsKeys::HIGHER_SCORE, 0));  // read into range
     if (mainGameUIController) {
         mainGameUIController->UpdateScore(0, higherScore);
         mainGameUIController->RemoveAllWidget();

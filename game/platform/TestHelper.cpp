@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Core/Reg.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
 #include "platform/IPlatformAPI.h"
 
 using nlohmann::json;
@@ -39,8 +41,12 @@ std::optional<long long> IntegerOf(const json& node) {
 json TestHelper::GetConfig(const std::string& key) {
     const std::string text = Core::Reg::PlatformAPI().GetTestConfig();
     if (text.empty()) return nullptr;
-    const json root = json::parse(text, nullptr, false);
-    if (!root.is_object()) return nullptr;
+    const json root = engine::ParseJson(text);
+    if (!root.is_object()) {
+        engine::log::Warning("test configuration ignored: not a JSON object nested at most " +
+                             std::to_string(engine::MAX_JSON_DEPTH) + " deep");
+        return nullptr;
+    }
     const auto member = root.find(key);
     return member == root.end() ? json(nullptr) : *member;
 }

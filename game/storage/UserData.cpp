@@ -3,17 +3,8 @@
 #include <climits>
 
 #include "engine/Engine.h"
+#include "engine/Math.h"
 #include "storage/SettingsKeys.h"
-
-namespace {
-// Coin arithmetic saturates rather than wrapping into a negative wallet.
-int SaturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
-}
-}  // namespace
 
 int UserData::Money() {
     // A negative balance can only come from an edited or damaged settings file: it reads as none.
@@ -37,7 +28,7 @@ void UserData::ReduceMoney(int val) {
 }
 
 void UserData::AddMoney(int val) {
-    WriteMoney(SaturatingAdd(Money(), val));
+    WriteMoney(engine::SaturatingAdd(Money(), val));  // saturates rather than wrapping into a negative wallet
 }
 
 std::string UserData::GetBasicInfo() {

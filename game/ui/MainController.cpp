@@ -40,17 +40,21 @@ void MainController::InitFirstGame() {
     engine::SettingsStore& store = Store();
     if (store.GetInt(SettingsKeys::IS_FIRST_GAME, 1) != 1) return;
     const engine::Date today = engine::Engine::Get().LocalDate();
-    store.SetInt(SettingsKeys::PLAY_LEVEL_ID, 1);
-    store.SetInt(SettingsKeys::NEXT_LEVEL_ID, 1);
-    store.SetInt(SettingsKeys::HINT_COUNT, 3);
-    store.SetInt(SettingsKeys::HIGHER_SCORE, 0);
-    store.SetInt(SettingsKeys::NEED_GUIDE, 1);
-    store.SetInt(SettingsKeys::GAME_TIME, 0);
-    store.SetInt(SettingsKeys::LOCK_CHALLENGE, 1);
-    store.SetInt(SettingsKeys::CHALLENGE_COUNT, 0);
-    store.SetInt(SettingsKeys::YEAR, today.year);
-    store.SetInt(SettingsKeys::MONTH, today.month);
-    store.SetInt(SettingsKeys::DAY, today.day);
+    // Only what is absent: a flag lost with part of a damaged file must not reset its neighbours.
+    auto byDefault = [&store](const char* key, int value) {
+        if (!store.HasKey(key)) store.SetInt(key, value);
+    };
+    byDefault(SettingsKeys::PLAY_LEVEL_ID, 1);
+    byDefault(SettingsKeys::NEXT_LEVEL_ID, 1);
+    byDefault(SettingsKeys::HINT_COUNT, 3);
+    byDefault(SettingsKeys::HIGHER_SCORE, 0);
+    byDefault(SettingsKeys::NEED_GUIDE, 1);
+    byDefault(SettingsKeys::GAME_TIME, 0);
+    byDefault(SettingsKeys::LOCK_CHALLENGE, 1);
+    byDefault(SettingsKeys::CHALLENGE_COUNT, 0);
+    byDefault(SettingsKeys::YEAR, today.year);
+    byDefault(SettingsKeys::MONTH, today.month);
+    byDefault(SettingsKeys::DAY, today.day);
     // Last, so that an interrupted first run writes the defaults again.
     store.SetInt(SettingsKeys::IS_FIRST_GAME, 0);
 }

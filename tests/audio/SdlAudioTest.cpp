@@ -172,13 +172,13 @@ TEST(SdlAudioConvert, ResamplesAndSpreadsChannels) {
         clip.samples = c.in;
         clip.sampleRate = c.inRate;
         clip.channels = c.inChannels;
-        EXPECT_EQ(engine::sdl::SdlAudio::ConvertClip(clip, c.outRate, c.outChannels), c.expected) << c.what;
+        EXPECT_EQ(engine::ConvertClip(clip, c.outRate, c.outChannels), c.expected) << c.what;
     }
 }
 
 TEST(SdlAudioConvert, KeepsTheClipsLengthAtTheNewRate) {
     const engine::AudioClip clip = Tone("tone", 3);
-    const auto converted = engine::sdl::SdlAudio::ConvertClip(clip, 48000, 2);
+    const auto converted = engine::ConvertClip(clip, 48000, 2);
     EXPECT_EQ(converted.size(), size_t(3 * 48000 * 2));
 }
 
@@ -234,15 +234,15 @@ TEST(SdlAudioStreams, AreResampledScaledAddedAndEndAsTheyShould) {
         auto clip = std::make_shared<engine::AudioClip>();
         clip->samples = c.clip;
         clip->sampleRate = c.clipRate;
-        engine::sdl::SdlAudio::Stream stream;
+        engine::AudioStream stream;
         stream.clip = clip;
         stream.step = (uint64_t(c.clipRate) << 32) / 44100u;
         stream.loop = c.loop;
         stream.gain = c.gain;
         stream.paused = c.paused;
-        std::vector<engine::sdl::SdlAudio::Stream*> streams{&stream};
+        std::vector<engine::AudioStream*> streams{&stream};
         std::vector<int16_t> out = c.already;
-        engine::sdl::SdlAudio::MixStreams(streams, out.data(), int(out.size()), 1);
+        engine::MixStreams(streams, out.data(), int(out.size()), 1);
         EXPECT_EQ(out, c.expected);
         EXPECT_EQ(stream.finished, c.finished);
     }
@@ -252,13 +252,13 @@ TEST(SdlAudioStreams, GoToEveryChannelOfAStereoDevice) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->samples = {100, -100};
     clip->sampleRate = 44100;
-    engine::sdl::SdlAudio::Stream stream;
+    engine::AudioStream stream;
     stream.clip = clip;
     stream.step = uint64_t(1) << 32;
     stream.loop = true;
-    std::vector<engine::sdl::SdlAudio::Stream*> streams{&stream};
+    std::vector<engine::AudioStream*> streams{&stream};
     std::vector<int16_t> out(6, 0);
-    engine::sdl::SdlAudio::MixStreams(streams, out.data(), 3, 2);
+    engine::MixStreams(streams, out.data(), 3, 2);
     EXPECT_EQ(out, (std::vector<int16_t>{100, 100, -100, -100, 100, 100}));
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Level/Scene/Widget.h"
 #include "Level/Scene/Wood.h"
 #include "Level/WidgetArrange.h"
+#include "art/PieceGlow.h"
 #include "challenge/ChallengeFixture.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
@@ -99,6 +101,77 @@ TEST_F(HintResetTray, HintCostsSixtyAndShowsTheNextPieceAtItsSolution) {
     EXPECT_EQ(State()["coins"], 0);
     EXPECT_EQ(Challenge()["hinted"], nlohmann::json({0, 1}));
     EXPECT_EQ(State()["dialogs"], nlohmann::json({"ShopDialog"}));
+}
+
+// The hinted piece is marked in the tray, and only while it waits there: not while it lies on the
+// board, again once a reset sends it back. The mark lies under its tiles and breathes.
+TEST_F(HintResetTray, TheHintedPieceIsMarkedWhileItWaitsInTheTray) {
+    OpenLevel(SMALL_GRID, SMALL_PIECES, Progress(5, 6, 1000));
+    auto shown = [](const Widget* piece) { return piece->HintMark() && piece->HintMark()->ActiveInHierarchy(); };
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Piece(k)->HintMark(), nullptr) << "piece " << k;
+    FitAtSolution(0);
+    ASSERT_TRUE(Click("hintBtn"));  // hints piece 1, the first off the board
+    EXPECT_FALSE(Piece(0)->HintMark());
+    const Widget* hinted = Piece(1);
+    ASSERT_TRUE(shown(hinted));
+    EXPECT_EQ(hinted->HintMark()->Parent(), hinted->staticChild);
+    EXPECT_EQ(hinted->HintMark()->GetSiblingIndex(), 0);
+    for (int k : {2, 3}) EXPECT_FALSE(Piece(k)->HintMark()) << "piece " << k;
+    auto alpha = [&] { return hinted->HintMark()->GetComponent<engine::Image>()->color.a; };
+    const float before = alpha();
+    Step(0.4f);
+    EXPECT_NE(alpha(), before);
+    EXPECT_GE(alpha(), 0.45f - 1e-4f);
+
+    struct Moment {
+        const char* what;
+        std::function<void()> act;
+        bool marked;
+    } moments[] = {
+        {"fitted on the board", [&] { FitAtSolution(1); }, false},
+        {"sent back by the reset",
+         [&] {
+             Click("resetBtn");
+             Step(0.3f);
+         },
+         true},
+        {"held",
+         [&] {
+             const auto press = Challenge()["pieces"][1]["pressAt"];
+             Cmd({{"cmd", "pointer"}, {"phase", "down"}, {"x", press[0]}, {"y", press[1]}});
+             Step(0.2f);
+         },
+         false},
+    };
+    for (const Moment& moment : moments) {
+        moment.act();
+        EXPECT_EQ(shown(hinted), moment.marked) << moment.what;
+    }
+}
+
+// The mark's picture: a bright rim hugging the cells, a halo fading out by the margin, nothing
+// beyond it; the rim runs on across the seam between two cells.
+TEST(PieceGlow, HugsTheShapeAndFadesByTheMargin) {
+    const auto glow = game::art::PaintPieceGlow({{1, 1}, {1, 0}}, 56, 24);
+    ASSERT_EQ(glow->width, 2 * 56 + 48);
+    ASSERT_EQ(glow->height, 2 * 56 + 48);
+    auto alpha = [&](int x, int y) { return int(glow->At(x, y) >> 24); };
+    struct Case {
+        const char* what;
+        int x, y;
+        int low, high;
+    } cases[] = {
+        {"the rim above the first cell", 24 + 28, 22, 200, 255},
+        {"the rim above the seam between the top cells", 24 + 56, 22, 200, 255},
+        {"halfway out", 24 + 28, 12, 20, 160},
+        {"past the margin", 2, 2, 0, 0},
+        {"the empty corner's middle", 24 + 56 + 28, 24 + 56 + 28, 0, 120},
+        {"deep under a tile", 24 + 28, 24 + 28, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_GE(alpha(c.x, c.y), c.low) << c.what;
+        EXPECT_LE(alpha(c.x, c.y), c.high) << c.what;
+    }
 }
 
 TEST_F(HintResetTray, HintCopyIgnoresPresses) {

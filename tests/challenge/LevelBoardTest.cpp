@@ -2,6 +2,7 @@
 // file that cannot be played.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -184,4 +185,25 @@ TEST_F(LevelBoard, MissingLevelFileSaysSoAndAStoredNumberBeyondTheLevelsRecovers
     EXPECT_EQ(Controller().levelId, 1);
     EXPECT_EQ(Controller().LoadProblem(), "");
     EXPECT_EQ(E().Find("LevelError"), nullptr);
+}
+
+// Stored level numbers at the int limits (a damaged or edited file) are read into range before any
+// arithmetic: the visit recovers and the next one plays a real level.
+TEST_F(LevelBoard, StoredLevelNumbersAtTheIntLimitsReadIntoRange) {
+    const struct {
+        int play, next;
+    } cases[] = {{INT_MAX, INT_MAX}, {5, INT_MAX}, {INT_MAX, 5}, {INT_MIN, INT_MIN}, {5, INT_MIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.play) + ", " + std::to_string(c.next));
+        OpenShipped(Progress(c.play, c.next));
+        for (const char* key : {"PlayLevelId", "NextLevelId"}) {
+            EXPECT_GE(Setting(key), 1) << key;
+            EXPECT_LE(Setting(key), 50) << key;
+        }
+        Step(0.5f);
+        LoadScene("Game");
+        EXPECT_EQ(Controller().LoadProblem(), "");
+        EXPECT_GE(Controller().levelId, 1);
+        EXPECT_LE(Controller().levelId, 50);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -150,6 +152,24 @@ private:
 
 constexpr int WORKERS = 8;
 constexpr int RUNS_PER_WORKER = 26;
+
+// Games running at once: the cores this process may use, at least two. More than that only slows
+// every game down (a sanitizer build on a two-core machine most of all) without more kills.
+int Slots() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+    return std::clamp(cores, 2, WORKERS);
+}
+std::counting_semaphore<WORKERS> running(0);
+
+// Holds one of the slots for a game's life.
+struct Slot {
+    Slot() { running.acquire(); }
+    ~Slot() { running.release(); }
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+};
 constexpr int MOVES = 8;
 constexpr int COMMANDS = 3 + 4 * MOVES;
 // Generous, so a slow build (sanitizers, a loaded machine) still reaches the chosen answer before the kill.
@@ -175,6 +195,7 @@ WorkerResult Worker(int worker) {
     int lastRunWritten = -1;
     for (int run = 0; run < RUNS_PER_WORKER; ++run) {
         const std::string tag = "worker " + std::to_string(worker) + " run " + std::to_string(run) + ": ";
+        const Slot slot;
         Process game({TIMBERFIT_BINARY, "--headless", "--automation", "--data-dir", dir.string(), "--seed",
                       std::to_string(worker * 1000 + run + 1)});
         if (!game.Started()) {
@@ -247,6 +268,7 @@ WorkerResult Worker(int worker) {
     }
     // A last, ordinary start shows the board the file holds.
     if (failures.empty() && previous.board) {
+        const Slot slot;
         Process game({TIMBERFIT_BINARY, "--headless", "--automation", "--data-dir", dir.string()});
         game.Send(Line({{"cmd", "load_scene"}, {"name", "MainGame"}}) + Line({{"cmd", "step"}, {"seconds", 1.2}}) +
                   Line({{"cmd", "state"}}) + Line({{"cmd", "quit"}}));
@@ -264,10 +286,12 @@ WorkerResult Worker(int worker) {
 
 TEST(ClassicKillTest, SIGKILLNeverDamagesTheSavedGameOrTheSettings) {
     signal(SIGPIPE, SIG_IGN);  // a game killed while its input is written
+    running.release(Slots());
     std::vector<WorkerResult> results(WORKERS);
     std::vector<std::thread> threads;
     for (int w = 0; w < WORKERS; ++w) threads.emplace_back([w, &results] { results[size_t(w)] = Worker(w); });
     for (auto& t : threads) t.join();
+    for (int i = 0; i < Slots(); ++i) running.acquire();  // as it was, for a repeated run
     int boards = 0, early = 0;
     for (const auto& r : results) {
         for (const auto& failure : r.failures) ADD_FAILURE() << failure;

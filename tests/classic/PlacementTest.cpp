@@ -238,3 +238,35 @@ TEST_F(PieceInputTest, CellsPromisedToAFlyingPieceAreNotFreeForAnother) {
     EXPECT_EQ(game.allBlock.size(), 1u);
     ExpectBoardConsistent();
 }
+
+// drag_piece's promise holds for a piece pressed while it still slides into its slot after a deal:
+// its reference point lands on the target, however far the slide had still to go.
+TEST_F(PieceInputTest, DragPieceLandsOnTargetRightAfterADeal) {
+    struct Case {
+        const char* what;
+        int framesAfterDeal;
+        int index;
+        Vec2 to;
+    } cases[] = {
+        {"the first frame of the slide", 1, 2, {-200, 300}},
+        {"mid-slide", 6, 1, {150, 100}},
+        {"near its end", 14, 2, {0, -100}},
+        {"settled", 30, 0, {300, 500}},
+        {"a short drag mid-slide", 4, 1, {0, 0}},
+    };
+    StartClassic(Record(0, {}, {{1, 0}, {1, 1}, {1, 2}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game().RemoveAndAddBottomWidget(0.0f, false);
+        Frames(c.framesAfterDeal);
+        WoodyWidget* piece = Piece(c.index);
+        ASSERT_NE(piece, nullptr);
+        DragPiece(c.index, c.to, false);
+        const Vec2 landed = piece->ReferencePoint();
+        EXPECT_NEAR(landed.x, c.to.x, 0.5f);
+        EXPECT_NEAR(landed.y, c.to.y, 0.5f);
+        const Vec2 finger = landed - Vec2{0, piece->Lift()};
+        Cmd({{"cmd", "pointer"}, {"phase", "up"}, {"x", finger.x}, {"y", finger.y}});
+        Step(0.4f);
+    }
+}

@@ -1,11 +1,14 @@
 #include "ClassicFixture.h"
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "classic/GameDataSave.h"
 #include "classic/WidgetData.h"
 #include "engine/Files.h"
+#include "pieces/MainGameUIController.h"
 #include "pieces/WoodyBlock.h"
 
 using Level::Scene::WoodType;
@@ -30,6 +33,15 @@ protected:
             b.blocks.insert({block["row"].get<int>(), block["column"].get<int>(), block["colorId"].get<int>()});
         for (const auto& w : c["widgets"]) b.tray.emplace_back(w["id"].get<int>(), w["posIndex"].get<int>());
         return b;
+    }
+    // The texts of the files kept aside as "<name>.damaged-*".
+    std::multiset<std::string> KeptAside(const std::string& name) {
+        std::multiset<std::string> texts;
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+            if (entry.path().filename().string().rfind(name + ".damaged-", 0) == 0)
+                texts.insert(engine::files::ReadFile(entry.path()).value_or("?"));
+        }
+        return texts;
     }
     void Restart(const std::string& config = "") {
         Launch(config);
@@ -102,7 +114,90 @@ TEST_F(SavedGameTest, ADamagedRecordStartsAFreshGame) {
         EXPECT_EQ(values["Money"], 432);
         EXPECT_EQ(values["HigherScore"], 77);
         EXPECT_EQ(ReadSavedGame(true), good);
+        // Kept aside before the next save can write over it.
+        Cmd({{"cmd", "app"}, {"event", "pause"}});
+        if (*text) {
+            EXPECT_EQ(KeptAside("GameDataSaved.json").count(text), 1u);
+        }
     }
+}
+
+// One damaged file never costs another: whatever is wrong with the settings file, the saved game
+// survives, the tutorial does not come back to write over it, and what validates is kept.
+TEST_F(SavedGameTest, ADamagedSettingsFileCostsNeitherTheSavedGameNorItsOtherEntries) {
+    const struct {
+        const char* name;
+        std::string settings;
+        int coins, best;
+    } cases[] = {
+        {"unreadable", R"({"ints":{"NeedGuide":0,"Money":432,)", 100, 0},
+        {"a damaged section name", R"({"inus":{"NeedGuide":0,"IsFirstGame":0,"Money":432,"HigherScore":77}})", 432, 77},
+        {"a coin count of 7.7", R"({"ints":{"NeedGuide":0,"IsFirstGame":0,"Money":7.7,"HigherScore":77}})", 100, 77},
+        {"the tutorial flag damaged", R"({"ints":{"IsFirstGame":0,"NeedGuide":"0","Money":432,"HigherScore":77}})",
+         432, 77},
+        {"the first-run flag damaged", R"({"ints":{"IsFirstGame":"x","NeedGuide":0,"Money":432,"HigherScore":77}})", 432, 77},
+    };
+    const std::string saved = Record(33, {{0, 0}, {9, 9}}, {{1, 0}, {4, 1}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shutdown();
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        std::ofstream(dataDir / "settings.json") << c.settings;
+        WriteSavedGame(saved);
+        Launch();
+        LoadScene("MainGame", 1.0f);
+        EXPECT_FALSE(Game().needGuide);
+        EXPECT_FALSE(Game().mainGameUIController->needGuide);
+        EXPECT_EQ(Game().score, 33);
+        EXPECT_EQ(Game().allBlock.size(), 2u);
+        Cmd({{"cmd", "app"}, {"event", "pause"}});
+        const auto record = GameDataSave::Parse(ReadSavedGame(), 10);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->Score, 33);
+        EXPECT_EQ(record->AllBlock.size(), 2u);
+        EXPECT_EQ(State()["coins"], c.coins);
+        const auto values = Cmd({{"cmd", "settings"}, {"get", {"HigherScore", "NeedGuide"}}})["values"];
+        EXPECT_EQ(values["HigherScore"], c.best);
+        EXPECT_EQ(values["NeedGuide"], 0);
+        EXPECT_EQ(KeptAside("settings.json").count(c.settings), 1u);
+    }
+}
+
+// A score read near the int limit stops there: the next start still finds the game.
+TEST_F(SavedGameTest, AScoreAtTheIntLimitStaysThereAndIsSaved) {
+    for (const int score : {INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE(score);
+        StartClassic(Record(score, {{0, 0}}, {{1, 0}, {4, 1}, {2, 2}}));
+        ASSERT_TRUE(DropOnCell(1, 5, 5));
+        EXPECT_EQ(Game().score, INT_MAX);
+        Cmd({{"cmd", "app"}, {"event", "pause"}});
+        const auto record = GameDataSave::Parse(ReadSavedGame(), 10);
+        ASSERT_TRUE(record) << ReadSavedGame();
+        EXPECT_EQ(record->Score, INT_MAX);
+        Restart();
+        EXPECT_EQ(Game().score, INT_MAX);
+        EXPECT_EQ(Game().allBlock.size(), 3u);
+    }
+}
+
+// What a save killed between writing and renaming left beside the saved games goes at the next
+// start; the saved games and anything else in the folder stay.
+TEST_F(SavedGameTest, WhatAKilledSaveLeftIsRemovedAtTheNextStart) {
+    const std::string ten = Record(10, {{9, 9}}, {{1, 0}}), eight = Record(8, {{7, 7}}, {{2, 1}});
+    WriteSavedGame(ten);
+    WriteSavedGame(eight, true);
+    for (const char* name : {"GameDataSaved.json.tmp.4242", "GameDataSaved.json.tmp.1", "EightGameDataSaved.json.tmp.77"})
+        std::ofstream(dataDir / name) << R"({"Score":1,"AllBl)";
+    std::ofstream(dataDir / "GameDataSaved.json.mine") << "not a leftover";
+    Launch();
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir)) names.insert(entry.path().filename().string());
+    for (const char* name : {"GameDataSaved.json.tmp.4242", "GameDataSaved.json.tmp.1", "EightGameDataSaved.json.tmp.77"})
+        EXPECT_EQ(names.count(name), 0u) << name;
+    EXPECT_EQ(names.count("GameDataSaved.json.mine"), 1u);
+    EXPECT_EQ(ReadSavedGame(), ten);
+    EXPECT_EQ(ReadSavedGame(true), eight);
 }
 
 // Found by fuzzing: a position beyond a float became infinity, which the record wrote back as null.

@@ -31,6 +31,7 @@ TEST_F(TutorialTest, PlaysThroughOnBothBoardSizes) {
     };
     for (const Case& c : {Case{"", 5}, Case{R"({"game_model":2})", 4}}) {
         SCOPED_TRACE(c.config);
+        Shutdown();  // a fresh install: the last game's quit must not write into the new folder
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         Launch(c.config);

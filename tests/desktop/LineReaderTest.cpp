@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/LineReader.h"
 
@@ -25,6 +27,12 @@ struct Pipe {
     }
 };
 
+// What the reader handed over, "?" for nothing, "<overlong>" for a refused line.
+std::string Text(const std::optional<app::InputLine>& line) {
+    if (!line) return "?";
+    return line->overlong ? "<overlong>" : line->text;
+}
+
 }  // namespace
 
 TEST(LineReader, HandsOverWholeLinesInOrder) {
@@ -32,11 +40,11 @@ TEST(LineReader, HandsOverWholeLinesInOrder) {
     app::LineReader reader(pipe.fds[0]);
     EXPECT_FALSE(reader.Next(20).has_value());  // nothing yet: the caller gets its window back
     pipe.Write("{\"cmd\":\"state\"}\n{\"cmd\":");
-    EXPECT_EQ(reader.Next(1000).value_or("?"), "{\"cmd\":\"state\"}");
+    EXPECT_EQ(Text(reader.Next(1000)), "{\"cmd\":\"state\"}");
     EXPECT_FALSE(reader.Next(50).has_value());  // half a line waits for the rest
     pipe.Write("\"quit\"}\n\n");
-    EXPECT_EQ(reader.Next(1000).value_or("?"), "{\"cmd\":\"quit\"}");
-    EXPECT_EQ(reader.Next(1000).value_or("?"), "");
+    EXPECT_EQ(Text(reader.Next(1000)), "{\"cmd\":\"quit\"}");
+    EXPECT_EQ(Text(reader.Next(1000)), "");
     EXPECT_FALSE(reader.Ended());
 }
 
@@ -45,13 +53,13 @@ TEST(LineReader, EndOfInputDeliversTheLastLineThenEnds) {
     app::LineReader reader(pipe.fds[0]);
     pipe.Write("one\ntwo");
     pipe.CloseWriter();
-    EXPECT_EQ(reader.Next(1000).value_or("?"), "one");
-    EXPECT_EQ(reader.Next(1000).value_or("?"), "two");
+    EXPECT_EQ(Text(reader.Next(1000)), "one");
+    EXPECT_EQ(Text(reader.Next(1000)), "two");
     EXPECT_FALSE(reader.Next(1000).has_value());
     EXPECT_TRUE(reader.Ended());
 }
 
-TEST(LineReader, OverlongLineIsCutNotHoarded) {
+TEST(LineReader, OverlongLineIsFlaggedNotHoarded) {
     Pipe pipe;
     app::LineReader reader(pipe.fds[0]);
     std::thread writer([&] {
@@ -63,8 +71,9 @@ TEST(LineReader, OverlongLineIsCutNotHoarded) {
     const auto first = reader.Next(5000);
     writer.join();
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->size(), app::LineReader::MAX_LINE);
-    EXPECT_EQ(reader.Next(1000).value_or("?"), "next");
+    EXPECT_TRUE(first->overlong);
+    EXPECT_TRUE(first->text.empty()) << "a cut line could still read as a command";
+    EXPECT_EQ(Text(reader.Next(1000)), "next");
 }
 
 TEST(LineReader, StopsWhileInputIsStillOpen) {
@@ -72,4 +81,30 @@ TEST(LineReader, StopsWhileInputIsStillOpen) {
     const auto start = std::chrono::steady_clock::now();
     { app::LineReader reader(pipe.fds[0]); }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// The headless stream reader, with the windowed one's cap.
+TEST(LineReader, StreamLinesAreCappedAndTheStreamGoesOn) {
+    const std::string full(app::MAX_LINE, 'x');
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"lines in order, blank ones too", "one\n\ntwo\n", {"one", "", "two"}},
+        {"a last line without its newline", "one\ntwo", {"one", "two"}},
+        {"a line of exactly the cap is read", full + "\nnext\n", {full, "next"}},
+        {"one byte more is refused, the next line read", full + "y\nnext\n", {"<overlong>", "next"}},
+        {"a valid command padded past the cap is refused", "{\"cmd\":\"quit\"}" + std::string(app::MAX_LINE, ' ') + "\n",
+         {"<overlong>"}},
+        {"an overlong last line without its newline", full + full, {"<overlong>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.input);
+        std::vector<std::string> got;
+        while (auto line = app::ReadLine(in)) got.push_back(Text(line));
+        EXPECT_EQ(got.size(), c.lines.size());
+        EXPECT_TRUE(got == c.lines);
+    }
 }

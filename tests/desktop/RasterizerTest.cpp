@@ -45,6 +45,19 @@ PixelQuad Turned(float cx, float cy, float half, float degrees) {
     return q;
 }
 
+// Whether pixel (x, y)'s centre lies inside a convex quad (either winding).
+bool CentreInside(const PixelQuad& q, int x, int y) {
+    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        const float cross = (q.x[j] - q.x[i]) * (py - q.y[i]) - (q.y[j] - q.y[i]) * (px - q.x[i]);
+        positive += cross > 0;
+        negative += cross < 0;
+    }
+    return positive == 4 || negative == 4;
+}
+
 Texture Checker(int size) {
     Bitmap b(size, size);
     for (int y = 0; y < size; ++y)
@@ -289,15 +302,9 @@ TEST(Rasterizer, CoveredColumnsAreLeftAloneAndTheRestDrawn) {
         Canvas canvas(64, 64, 0xFF000000u), whole(64, 64, 0xFF000000u);
         Rasterizer::DrawTextured(canvas.fb, clip, Rect(4, 6, 52, 46), texture, &resampled, &cover);
         Rasterizer::DrawTextured(whole.fb, clip, Rect(4, 6, 52, 46), texture, &resampled);
-        Canvas mask(64, 64, 0);
-        Rasterizer::DrawFlat(mask.fb, {0, 0, 64, 64}, [&] {
-            auto q = cover.core;
-            q.color = Color::White();
-            return q;
-        }());
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
-                bool covered = mask.At(x, y) != 0;
+                bool covered = CentreInside(cover.core, x, y);
                 for (const auto& band : cover.bands)
                     for (const auto& [a, b] : band.spans)
                         covered = covered || (y >= band.y0 && y < band.y1 && x >= a && x < b);
@@ -396,6 +403,58 @@ TEST(Rasterizer, OneToOneCopiesPutEveryTexelInItsPlace) {
                 else
                     EXPECT_NE(got, 0xFF000000u) << x << "," << y;
             }
+        }
+    }
+}
+
+// Turned quads have smooth outlines: along an edge that runs off the pixel grid no pixel jumps
+// from background to full colour next to its neighbour, both at the quad's own edges and where the
+// picture's opaque shape ends inside it. Quads along the grid keep whole pixels.
+TEST(Rasterizer, TurnedQuadsHaveSmoothOutlinesAndGridQuadsWholePixels) {
+    Bitmap disc(32, 32);  // hard-edged: opaque inside, clear outside, nothing between
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            disc.At(x, y) = std::hypot(float(x) - 15.5f, float(y) - 15.5f) < 13.0f ? 0xFFFFFFFFu : 0u;
+    Texture discTexture = Texture::FromBitmap(disc);
+    discTexture.FindAlphaEdges();
+    const Texture white = Texture::FromBitmap(Bitmap(8, 8, 0xFFFFFFFFu));
+    auto mirrored = [](PixelQuad q) {
+        std::swap(q.x[0], q.x[1]), std::swap(q.y[0], q.y[1]), std::swap(q.x[2], q.x[3]), std::swap(q.y[2], q.y[3]);
+        return q;
+    };
+    struct Case {
+        const char* what;
+        PixelQuad quad;
+        const Texture* texture;  // none: flat
+        bool smooth;             // else every pixel is background or full
+    } cases[] = {
+        {"flat, turned", Turned(32, 32, 20, 45), nullptr, true},
+        {"opaque picture, turned", Turned(32.3f, 31.6f, 20, 135), &white, true},
+        {"hard-edged picture, turned and grown", Turned(32, 32, 28, 45), &discTexture, true},
+        {"mirrored along the grid", mirrored(Rect(10.4f, 12.7f, 50.2f, 47.5f)), &white, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas(64, 64);
+        if (c.texture)
+            Rasterizer::DrawTextured(canvas.fb, {0, 0, 64, 64}, c.quad, *c.texture, nullptr);
+        else
+            Rasterizer::DrawFlat(canvas.fb, {0, 0, 64, 64}, c.quad);
+        int largestStep = 0, partial = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int v = int(canvas.At(x, y) & 255);
+                partial += v != 0 && v != 255;
+                if (x > 0) largestStep = std::max(largestStep, std::abs(v - int(canvas.At(x - 1, y) & 255)));
+                if (y > 0) largestStep = std::max(largestStep, std::abs(v - int(canvas.At(x, y - 1) & 255)));
+            }
+        }
+        if (c.smooth) {
+            EXPECT_GT(partial, 0);
+            EXPECT_LT(largestStep, 200);
+        } else {
+            EXPECT_EQ(partial, 0);
+            EXPECT_EQ(largestStep, 255);
         }
     }
 }

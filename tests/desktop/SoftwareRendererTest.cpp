@@ -187,6 +187,7 @@ TEST(SoftwareRenderer, QuadsHiddenUnderLaterOnesLeaveThePictureAsIfAllWereDrawn)
         textures.push_back(std::make_unique<engine::render::Texture>(engine::render::Texture::FromBitmap(*q.bitmap)));
         int x0, y0, x1, y1;
         const bool oneToOne = engine::render::Rasterizer::Upright(p, x0, y0, x1, y1);
+        if (!oneToOne) textures.back()->FindAlphaEdges();  // as the renderer does for a turned picture
         engine::render::Rasterizer::DrawTextured(fb, {0, 0, 270, 480}, p, *textures.back(),
                                               oneToOne ? textures.back().get() : nullptr);
     }

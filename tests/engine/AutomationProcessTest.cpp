@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
+#include "app/LineReader.h"
 
 
 namespace fs = std::filesystem;
@@ -79,6 +80,13 @@ TEST_F(AutomationProcess, BadInputIsAnsweredOneLineEachAndTheGameGoesOn) {
         R"({"cmd":"screenshot","path":"x.png"})",
         "{\"cmd\":\"state\"",
         std::string("{\"cmd\":\"st\xff\xfe\"}"),
+        R"({"cmd":"settings","set":{"big":18446744073709551615}})",
+        R"({"cmd":"settings","set":{"big":-2147483649}})",
+        R"({"cmd":"settings","set":{"f":1e300}})",
+        // Over the line cap, however valid the line would be cut short.
+        R"({"cmd":"quit"})" + std::string(app::MAX_LINE, ' '),
+        // Nested deep enough that copying the value would overflow the stack.
+        R"({"cmd":"settings","set":{"k":)" + std::string(200000, '[') + std::string(200000, ']') + "}}",
     };
     std::string input;
     for (const auto& line : bad) input += line + "\n";
@@ -88,7 +96,7 @@ TEST_F(AutomationProcess, BadInputIsAnsweredOneLineEachAndTheGameGoesOn) {
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.answers.size(), bad.size() + 1);
     for (size_t i = 0; i < bad.size(); ++i) {
-        SCOPED_TRACE(bad[i]);
+        SCOPED_TRACE(bad[i].substr(0, 80));
         ASSERT_TRUE(run.answers[i].is_object()) << run.lines[i];
         EXPECT_EQ(run.answers[i]["ok"], false);
         EXPECT_TRUE(run.answers[i]["error"].is_string());
@@ -155,12 +163,26 @@ TEST_F(AutomationProcess, StateCountsFramesAndTimeAndFollowsSceneLoads) {
 
 TEST_F(AutomationProcess, BadCommandLineOptionsAreRefused) {
     const fs::path out = dir / "out.txt";
-    for (const char* args : {"--seed banana", "--date 2026-13-01", "--no-such-option"}) {
+    const std::string deep = "'{\"game_model\":" + std::string(65, '[') + std::string(65, ']') + "}'";
+    for (const std::string& args : std::vector<std::string>{"--seed banana", "--seed -1", "--seed 18446744073709551616", "--seed 1.5", "--seed ''",
+                                   "--test-config '{\"game_model\":'", "--test-config '[2]'",
+                                   "--test-config " + deep, "--date 2026-13-01", "--no-such-option"}) {
         SCOPED_TRACE(args);
         const std::string command = std::string("'") + TIMBERFIT_BINARY + "' --headless --automation " + args +
                                     " < /dev/null > '" + out.string() + "' 2>&1";
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_NE(WEXITSTATUS(raw), 0);
+    }
+    // The edges of what is taken.
+    const std::string nested = "'{\"game_model\":" + std::string(60, '[') + std::string(60, ']') + "}'";
+    for (const std::string& args : std::vector<std::string>{"--seed 0", "--seed 18446744073709551615", "--test-config ''",
+                                                            "--test-config " + nested}) {
+        SCOPED_TRACE(args);
+        const std::string command = std::string("'") + TIMBERFIT_BINARY + "' --headless --automation " + args +
+                                    " < /dev/null > '" + out.string() + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
     }
 }

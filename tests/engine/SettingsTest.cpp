@@ -237,3 +237,142 @@ TEST_F(EngineSettings, FileStoreCodecRoundTripsAndRejectsForeignData) {
     store.Open(file, encode, decode);
     EXPECT_TRUE(store.All().empty());
 }
+
+namespace {
+// The text of every "<name>.damaged-*" file beside the store.
+std::vector<std::string> KeptCopies(const fs::path& dir) {
+    std::vector<std::string> texts;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("settings.json.damaged-", 0) == 0)
+            texts.push_back(files::ReadFile(entry.path()).value_or("?"));
+    }
+    return texts;
+}
+}  // namespace
+
+// Valid JSON that does not validate as a store: what validates is kept, the rest is lost only from
+// the store, never from the disk.
+TEST_F(EngineSettings, ADamagedStoreKeepsEveryEntryThatValidatesAndACopyOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::map<std::string, SettingsStore::Value> kept;
+    };
+    const std::string longKey(SettingsStore::MAX_KEY_BYTES + 1, 'k');
+    const std::vector<Case> cases = {
+        {"a damaged section name", R"({"inus":{"Money":107,"HigherScore":96},"floats":{"v":0.5},"strings":{"s":"a"}})",
+         {{"Money", 107}, {"HigherScore", 96}, {"v", 0.5f}, {"s", std::string("a")}}},
+        {"a fraction among the ints", R"({"ints":{"Money":7.7,"HigherScore":96},"floats":{},"strings":{}})",
+         {{"HigherScore", 96}}},
+        {"past the int range", R"({"ints":{"Money":18446744073709551615,"Best":-2147483649,"HigherScore":96}})",
+         {{"HigherScore", 96}}},
+        {"a float past the float range", R"({"ints":{"HigherScore":96},"floats":{"v":1e300}})", {{"HigherScore", 96}}},
+        {"one key in two sections", R"({"ints":{"Money":5},"strings":{"Money":"five"}})", {{"Money", 5}}},
+        {"a section that is no record", R"({"ints":[1,2],"strings":{"s":"a"}})", {{"s", std::string("a")}}},
+        {"a key over its cap", R"({"ints":{")" + longKey + R"(":1,"HigherScore":96}})", {{"HigherScore", 96}}},
+        {"a foreign member", R"({"ints":{"HigherScore":96},"version":3})", {{"HigherScore", 96}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write(StoreFile(), c.text);
+        SettingsStore store;
+        store.Open(StoreFile());
+        EXPECT_EQ(store.All(), c.kept);
+        EXPECT_EQ(KeptCopies(dir), std::vector<std::string>{c.text}) << "kept before anything writes over it";
+        EXPECT_TRUE(store.IsDirty()) << "the mended store replaces the damaged one";
+        ASSERT_TRUE(store.Save());
+        SettingsStore again;
+        again.Open(StoreFile());
+        EXPECT_EQ(again.All(), c.kept);
+        EXPECT_FALSE(again.IsDirty());
+        EXPECT_EQ(KeptCopies(dir).size(), 1u) << "the mended store reads back clean";
+    }
+    // An intact store is no damaged one.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Write(StoreFile(), R"({"ints":{"a":1},"floats":{"b":2},"strings":{"c":"d"}})");
+    SettingsStore store;
+    store.Open(StoreFile());
+    EXPECT_EQ(store.All().size(), 3u);
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_TRUE(KeptCopies(dir).empty());
+}
+
+// What the store lets in is what it can read back: nothing outgrows the file Open reads.
+TEST_F(EngineSettings, WhatIsLetInIsWhatTheNextStartReads) {
+    SettingsStore store;
+    store.Open(StoreFile());
+    ASSERT_TRUE(store.SetInt("Money", 555));
+    EXPECT_FALSE(store.SetString("huge", std::string(SettingsStore::MAX_STRING_BYTES + 1, 'x')));
+    EXPECT_FALSE(store.SetInt(std::string(SettingsStore::MAX_KEY_BYTES + 1, 'k'), 1));
+    EXPECT_FALSE(store.HasKey("huge"));
+    // Strings each under the cap, until the file would be full; the worst case of escaping counts.
+    const std::string plain(SettingsStore::MAX_STRING_BYTES, 'x'), control(SettingsStore::MAX_STRING_BYTES / 4, '\x01');
+    int taken = 0;
+    for (int i = 0; i < 20; ++i) taken += store.SetString("s" + std::to_string(i), i % 2 ? control : plain) ? 1 : 0;
+    EXPECT_GT(taken, 3);
+    EXPECT_LT(taken, 20);
+    const std::string why = store.Refusal({{"one more", plain}});
+    EXPECT_NE(why.find("outgrow"), std::string::npos) << why;
+    EXPECT_EQ(store.Refusal({{"s0", std::string("small")}}), "") << "a smaller value in place of a big one fits";
+    ASSERT_TRUE(store.Save());
+    EXPECT_LE(fs::file_size(StoreFile()), SettingsStore::MAX_FILE_BYTES);
+    SettingsStore again;
+    again.Open(StoreFile());
+    EXPECT_EQ(again.All(), store.All());
+    EXPECT_EQ(again.GetInt("Money"), 555);
+}
+
+// A full disk: the values stay in memory, the write is tried ever less often with one log line for
+// the spell, and goes through once space returns.
+TEST_F(EngineSettings, AFullDiskIsRetriedEverLessOftenAndWrittenWhenSpaceReturns) {
+    {
+        SettingsStore store;
+        store.Open(StoreFile());
+        store.SetInt("coins", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    int attempts = 0;
+    bool full = true;
+    files::SetWriteFault([&](const fs::path& target) {
+        if (target != StoreFile()) return false;
+        ++attempts;
+        return full;
+    });
+    SettingsStore store;
+    store.Open(StoreFile());
+    ::testing::internal::CaptureStderr();
+    constexpr int FRAMES = 3000;
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        store.SetInt("coins", frame + 2);
+        EXPECT_FALSE(store.Save());
+    }
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store.GetInt("coins"), FRAMES + 1) << "kept in memory";
+    EXPECT_GT(attempts, 8);
+    EXPECT_LT(attempts, 8 + FRAMES / SettingsStore::MAX_RETRY_INTERVAL + 2) << "not every frame";
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    EXPECT_NE(logged.find("kept in memory"), std::string::npos) << logged;
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"settings.json"}) << "no temporary file is left";
+
+    full = false;
+    int frames = 0;
+    while (!store.Save() && frames < SettingsStore::MAX_RETRY_INTERVAL + 1) ++frames;
+    EXPECT_LE(frames, SettingsStore::MAX_RETRY_INTERVAL);
+    files::SetWriteFault(nullptr);
+    SettingsStore onDisk;
+    onDisk.Open(StoreFile());
+    EXPECT_EQ(onDisk.GetInt("coins"), FRAMES + 1);
+
+    // A pause or a quit tries at once, whatever the spell.
+    full = true;
+    files::SetWriteFault([&](const fs::path&) { return full; });
+    store.SetInt("coins", 5);
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save()) << "backing off";
+    full = false;
+    EXPECT_TRUE(store.SaveNow());
+    files::SetWriteFault(nullptr);
+}

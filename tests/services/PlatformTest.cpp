@@ -158,9 +158,12 @@ TEST_F(TestConfigTest, EightByEightOnlyWhenTheConfigurationSaysTwo) {
         {R"({"game_model":"two"})", false},
         {R"({"game_model":""})", false},
         {R"({"other":2,"game_model":2})", true},
+        // Nested deep enough that copying the value overflowed the stack: refused whole.
+        {R"({"game_model":)" + std::string(1000000, '[') + std::string(1000000, ']') + "}", false},
+        {R"({"game_model":2,"x":)" + std::string(1000000, '[') + std::string(1000000, ']') + "}", false},
     };
     for (const auto& [config, eight] : cases) {
-        SCOPED_TRACE(config);
+        SCOPED_TRACE(config.substr(0, 40));
         Launch(config);
         EXPECT_EQ(Core::Reg::PlatformAPI().GetTestConfig(), config);
         EXPECT_EQ(TestHelper::IsEightGameModel(), eight);

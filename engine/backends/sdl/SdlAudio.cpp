@@ -28,44 +28,6 @@ int MixerVolume(float volume) {
     return std::clamp(int(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
 }
 
-constexpr int32_t UNIT_GAIN = 1 << 16;
-
-// Adds `frames` frames of the clip, from `position` on, into out (interleaved, `channels` a frame),
-// saturating. Positions are clip frames in 32.32 fixed point, `step` a device frame's worth, and
-// samples between two clip frames are interpolated linearly. Past the last frame a loop reads on
-// from its first and a one-shot holds its last; true once a one-shot has run out.
-bool AddResampled(const AudioClip& clip, uint64_t& position, uint64_t step, bool loop, int32_t gain, int16_t* out,
-                  int frames, int channels) {
-    const int inChannels = std::max(1, clip.channels);
-    const uint64_t inFrames = clip.samples.size() / size_t(inChannels);
-    if (inFrames == 0) return true;
-    const int16_t* in = clip.samples.data();
-    for (int frame = 0; frame < frames; ++frame, position += step) {
-        uint64_t index = position >> 32;
-        if (index >= inFrames) {
-            if (!loop) return true;
-            position -= inFrames << 32;
-            index -= inFrames;
-        }
-        const uint64_t next = index + 1 < inFrames ? index + 1 : (loop ? 0 : index);
-        const int64_t fraction = int64_t((position >> 16) & 0xFFFF);
-        for (int c = 0; c < channels; ++c) {
-            // Mono goes to every speaker; input channels beyond the device's are dropped.
-            const int source = std::min(c, inChannels - 1);
-            const int64_t a = in[index * uint64_t(inChannels) + uint64_t(source)];
-            const int64_t b = in[next * uint64_t(inChannels) + uint64_t(source)];
-            const int64_t sample = ((a + (((b - a) * fraction) >> 16)) * gain) >> 16;
-            int16_t& o = out[size_t(frame) * size_t(channels) + size_t(c)];
-            o = int16_t(std::clamp<int64_t>(int64_t(o) + sample, INT16_MIN, INT16_MAX));
-        }
-    }
-    return false;
-}
-
-uint64_t StepFor(int clipRate, int deviceRate) {
-    return (uint64_t(clipRate) << 32) / uint64_t(deviceRate);
-}
-
 }  // namespace
 
 SdlAudio::~SdlAudio() {
@@ -133,6 +95,7 @@ void SdlAudio::Close() {
     {
         std::lock_guard<std::mutex> lock(streamMutex);
         streams.clear();
+        fading.clear();
     }
     voices.clear();
     oneShotOwner.clear();
@@ -179,14 +142,33 @@ void SdlAudio::PlayShared(int voice, const std::shared_ptr<const AudioClip>& cli
     Mix_HaltChannel(v->channel);
     v->volume = volume;
     v->paused = false;
-    Stream stream;
+    AudioStream stream;
     stream.clip = clip;
-    stream.step = StepFor(clip->sampleRate, deviceRate);
+    stream.step = StreamStep(clip->sampleRate, deviceRate);
     stream.loop = loop;
     stream.gain = GainOf(*v);
+    stream.FadeIn(FadeFrames());
     std::lock_guard<std::mutex> lock(streamMutex);
+    RetireStream(voice);
     streams[voice] = std::move(stream);
 }
+
+int SdlAudio::FadeFrames() const {
+    return std::max(1, int(std::lround(float(deviceRate) * STREAM_FADE_SECONDS)));
+}
+
+void SdlAudio::RetireStream(int voice) {
+    auto it = streams.find(voice);
+    if (it == streams.end()) return;
+    AudioStream& old = it->second;
+    // A paused or ended stream is silent already.
+    if (!old.paused && !old.finished) {
+        old.FadeOut(FadeFrames());
+        fading.push_back(std::move(old));
+    }
+    streams.erase(it);
+}
+
 
 float SdlAudio::GainOf(const Voice& v) const {
     return std::clamp(v.volume * (v.ignoreListener ? 1.0f : masterVolume), 0.0f, 1.0f);
@@ -194,7 +176,7 @@ float SdlAudio::GainOf(const Voice& v) const {
 
 void SdlAudio::StopStream(int voice) {
     std::lock_guard<std::mutex> lock(streamMutex);
-    streams.erase(voice);
+    RetireStream(voice);
 }
 
 void SdlAudio::MusicHook(void* device, uint8_t* stream, int bytes) {
@@ -202,16 +184,10 @@ void SdlAudio::MusicHook(void* device, uint8_t* stream, int bytes) {
     std::lock_guard<std::mutex> lock(self->streamMutex);
     self->mixing.clear();
     for (auto& [voice, s] : self->streams) self->mixing.push_back(&s);
+    for (AudioStream& s : self->fading) self->mixing.push_back(&s);
     const int frameBytes = int(sizeof(int16_t)) * std::max(1, self->deviceChannels);
     MixStreams(self->mixing, reinterpret_cast<int16_t*>(stream), bytes / frameBytes, self->deviceChannels);
-}
-
-void SdlAudio::MixStreams(std::vector<Stream*>& streams, int16_t* out, int frames, int channels) {
-    for (Stream* s : streams) {
-        if (s->paused || s->finished || !s->clip) continue;
-        const int32_t gain = int32_t(std::lround(s->gain * 65536.0f));
-        s->finished = AddResampled(*s->clip, s->position, s->step, s->loop, gain, out, frames, channels);
-    }
+    std::erase_if(self->fading, [](const AudioStream& s) { return s.finished; });
 }
 
 void SdlAudio::Play(int voice, const AudioClip& clip, bool loop, float volume) {
@@ -376,21 +352,6 @@ Mix_Chunk* SdlAudio::ChunkFor(const AudioClip& clip) {
     }
     chunks[key] = chunk;
     return chunk;
-}
-
-std::vector<int16_t> SdlAudio::ConvertClip(const AudioClip& clip, int rate, int channels) {
-    const int inChannels = clip.channels;
-    if (inChannels < 1 || clip.sampleRate < 1 || rate < 1 || channels < 1) return {};
-    const size_t inFrames = clip.samples.size() / size_t(inChannels);
-    if (inFrames == 0) return {};
-    const size_t outFrames = std::max<size_t>(1, size_t(double(inFrames) * rate / clip.sampleRate + 0.5));
-    if (outFrames > (size_t(1) << 28) / size_t(channels)) return {};  // hours of sound: refused
-    std::vector<int16_t> out(outFrames * size_t(channels));
-    // Played once at full gain into silence: the clip as the device would hear it streamed.
-    uint64_t position = 0;
-    AddResampled(clip, position, StepFor(clip.sampleRate, rate), false, UNIT_GAIN, out.data(), int(outFrames),
-                 channels);
-    return out;
 }
 
 std::vector<uint8_t> SdlAudio::EncodeWav(const AudioClip& clip) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AudioMix.h"
 #include "engine/Platform.h"
 
 struct Mix_Chunk;
@@ -14,7 +15,8 @@ struct Mix_Chunk;
 // The desktop audio device on SDL2_mixer: each voice owns one reserved mixer channel (a looping
 // voice is a looping channel), one-shots take the free channels. A long clip (the music) is not
 // converted into a chunk: its voice streams it from the clip's own samples through the mixer's
-// music hook, resampled as it goes. The desktop runner constructs it
+// music hook, resampled as it goes (engine/AudioMix: it rises from silence and dies away when
+// stopped or replaced). The desktop runner constructs it
 // and calls Open once; with no sound card it falls back to SDL's dummy driver, and if even that
 // fails every call plays nothing, so the game always starts.
 namespace engine::sdl {
@@ -61,25 +63,8 @@ class SdlAudio : public IAudioDevice {
 
     // A clip as a RIFF WAVE file image (16-bit PCM): what the mixer loads, and what tools write out.
     static std::vector<uint8_t> EncodeWav(const AudioClip& clip);
-    // A clip's samples at another rate and channel count, interleaved 16-bit, as the mixer plays
-    // them without converting; empty for a clip with no samples or a malformed format.
-    static std::vector<int16_t> ConvertClip(const AudioClip& clip, int rate, int channels);
     // Clips at least this long are streamed rather than converted.
     static constexpr float STREAM_SECONDS = 8.0f;
-
-    // A clip played from its own samples, resampled to the device's rate as it goes.
-    struct Stream {
-        std::shared_ptr<const AudioClip> clip;
-        uint64_t position = 0;  // in clip frames, 32.32 fixed point
-        uint64_t step = 0;      // clip frames per device frame, 32.32
-        bool loop = false;
-        bool paused = false;
-        bool finished = false;
-        float gain = 1.0f;
-    };
-    // Adds `frames` device frames of the streams to out (interleaved 16-bit, `channels` a frame),
-    // saturating; a stream that is not looped is marked finished at its end.
-    static void MixStreams(std::vector<Stream*>& streams, int16_t* out, int frames, int channels);
 
   private:
     struct Voice {
@@ -101,7 +86,10 @@ class SdlAudio : public IAudioDevice {
 
     bool OpenWithCurrentDriver(const Options& options);
     static void MusicHook(void* device, uint8_t* stream, int bytes);
+    // Takes the voice's stream off it, to die away among the fading ones; under streamMutex.
+    void RetireStream(int voice);
     void StopStream(int voice);
+    int FadeFrames() const;
     void RefreshStreamGains();
     float GainOf(const Voice& v) const;
     Mix_Chunk* ChunkFor(const AudioClip& clip);
@@ -121,10 +109,12 @@ class SdlAudio : public IAudioDevice {
     std::map<int, float> oneShotLevel;  // one-shot channel to its own volume
     std::map<ClipKey, Mix_Chunk*> chunks;
     std::map<Mix_Chunk*, std::vector<int16_t>> chunkSamples;  // what chunks loaded in place point at
-    // Streams by voice; the audio thread reads them in the music hook, under streamMutex.
-    std::map<int, Stream> streams;
+    // Streams by voice, and those fading out after they were stopped or replaced; the audio
+    // thread reads both in the music hook, under streamMutex.
+    std::map<int, AudioStream> streams;
+    std::vector<AudioStream> fading;
     mutable std::mutex streamMutex;
-    std::vector<Stream*> mixing;  // the audio thread's own list, kept to avoid allocating there
+    std::vector<AudioStream*> mixing;  // the audio thread's own list, kept to avoid allocating there
     int deviceRate = 0;
     int deviceChannels = 0;
     uint16_t deviceFormat = 0;

@@ -2,17 +2,23 @@
 
 #include "Level/ChallengeGuideCtrl.h"
 #include "Level/LevelController.h"
+#include "art/PieceGlow.h"
 #include "classic/GameDefine.h"
 #include "engine/Engine.h"
 #include "engine/Tweens.h"
 #include "engine/Ui.h"
 #include "pieces/WidgetShadow.h"
+#include "pieces/WoodyWidgetCreateCtrl.h"
 
 namespace Level::Scene {
 
 namespace {
 constexpr float HINT_ALPHA = 0.5f;
 constexpr float HINT_SECONDS = 1.0f;
+// The mark's halo around the tray picture, in layout units, and its slow breathing.
+constexpr float MARK_MARGIN = 24.0f;
+constexpr float MARK_LOW_ALPHA = 0.45f;
+constexpr float MARK_BREATH_SECONDS = 0.8f;
 
 ChallengeGuideCtrl* GuideCtrl() {
     LevelController* controller = LevelController::Instance();
@@ -81,6 +87,23 @@ void Widget::HintMove(engine::Vec2 point) {
     if (group) group->blocksRaycasts = false;
     engine::tween::MoveLocal(node, engine::Vec3(point - boxCentrePosition, 0), HINT_SECONDS);
     engine::tween::RotateTo(node, rotation, HINT_SECONDS);
+}
+
+void Widget::MarkHinted() {
+    if (hintMark || !staticChild) return;
+    const WoodyWidgetCreateCtrl* create = WoodyWidgetCreateCtrl::Instance();
+    const float cell = create ? float(create->startBoxWidth) : 56.0f;
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = "hint_mark";
+    sprite->bitmap = game::art::PaintPieceGlow(config, cell, MARK_MARGIN);
+    engine::Node* mark = staticChild->AddChild("HintMark");
+    mark->sizeDelta = {float(sprite->bitmap->width), float(sprite->bitmap->height)};
+    mark->SetAsFirstSibling();  // under the tiles and the shade they cast
+    auto* image = mark->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->raycastTarget = false;
+    engine::tween::FadeImage(image, MARK_LOW_ALPHA, MARK_BREATH_SECONDS)->SetLoops(-1, engine::LoopType::Yoyo);
+    hintMark = mark;
 }
 
 void Widget::ReleaseGuideLock() {

@@ -38,6 +38,10 @@ class Widget : public WidgetBase {
     void ResetBtnAction();
     // Turns this copy into the hint: half transparent, gliding onto point at the piece's angle.
     void HintMove(engine::Vec2 point);
+    // Marks the piece as the one whose copy shows its place: a pulsing glow around it while it
+    // waits in the tray (it hides with the tray picture whenever the piece is held or fitted).
+    void MarkHinted();
+    engine::Node* HintMark() const { return hintMark.Get(); }
     // The tutorial hint points at this piece: from now on it can be picked up.
     void ReleaseGuideLock();
     bool IsGuideLocked() const { return guideLocked; }
@@ -51,6 +55,7 @@ class Widget : public WidgetBase {
     // rewrites from the touch count, so a one-finger press cannot free a piece the hand has not
     // shown yet.
     bool guideLocked = false;
+    engine::Ref<engine::Node> hintMark;
 };
 
 }  // namespace Level::Scene
