@@ -216,9 +216,14 @@ int RunWindowed(const LaunchOptions& options) {
         };
         GameSession session(platform, options, dataDir, true);
         marks.Mark("game and first frames");
-        if (std::getenv("TIMBERFIT_FIRST_FRAME_MARK"))
+        if (std::getenv("TIMBERFIT_FIRST_FRAME_MARK")) {
+            // The sections done by the first frame: read back from the kept file, or made.
+            for (const auto& kept : session.Engine().resources().KeptSections())
+                std::cerr << "startup of which " << kept.name << (kept.read ? " read " : " made ")
+                          << kept.milliseconds << " ms\n";
             std::cerr << "startup of which painting " << game::art::LastPaintMilliseconds()
                       << " ms\n";
+        }
         SetWindowIcon(*window, session.Engine());
         window->onDeveloperKey = [] { FPS_GUI::Toggle(); };
         status = options.automation ? RunAutomation(*window, session, audio) : RunRealTime(*window, session);

@@ -44,6 +44,12 @@ std::function<bool(const std::filesystem::path&)> writeFault;
 void SetWriteFault(std::function<bool(const std::filesystem::path&)> fault) { writeFault = std::move(fault); }
 
 bool AtomicWriteFile(const std::filesystem::path& path, const std::string& contents, std::string* error) {
+    return AtomicWriteFile(
+        path, [&contents](const WriteBytes& write) { return write(contents.data(), contents.size()); }, error);
+}
+
+bool AtomicWriteFile(const std::filesystem::path& path, const std::function<bool(const WriteBytes& write)>& produce,
+                     std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         else log::Error(why);
@@ -54,18 +60,26 @@ bool AtomicWriteFile(const std::filesystem::path& path, const std::string& conte
     const std::filesystem::path temp = path.string() + ".tmp." + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot write " + temp.string() + ": " + std::strerror(errno));
-    size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = writeFault && writeFault(path) ? (errno = ENOSPC, -1)
-                                                         : ::write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int cause = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return fail("write failed for " + temp.string() + ": " + std::strerror(cause));
+    int cause = 0;
+    const WriteBytes write = [&](const void* data, size_t size) {
+        const char* bytes = static_cast<const char*>(data);
+        size_t written = 0;
+        while (!cause && written < size) {
+            const ssize_t n = writeFault && writeFault(path) ? (errno = ENOSPC, -1)
+                                                             : ::write(fd, bytes + written, size - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0)
+                cause = errno;
+            else
+                written += size_t(n);
         }
-        written += size_t(n);
+        return !cause;
+    };
+    const bool produced = produce(write);
+    if (!produced || cause) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("write failed for " + temp.string() + ": " + (cause ? std::strerror(cause) : "no contents"));
     }
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);

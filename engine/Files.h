@@ -14,6 +14,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t ma
 // so a crash leaves either the old file or the new one, never a half-written one.
 // A failure is logged, or with `error` given, described there instead.
 bool AtomicWriteFile(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr);
+// The same for contents too large to hold twice: `produce` hands them to `write` piece by piece
+// (false from either abandons the file and leaves the old one).
+using WriteBytes = std::function<bool(const void* data, size_t size)>;
+bool AtomicWriteFile(const std::filesystem::path& path, const std::function<bool(const WriteBytes& write)>& produce,
+                     std::string* error = nullptr);
 bool Exists(const std::filesystem::path& path);
 bool Remove(const std::filesystem::path& path);
 // Called on the writing thread after each file this module replaced, removed or set aside (the

@@ -3,10 +3,13 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/Kept.h"
 #include "engine/Log.h"
 #include "engine/Parallel.h"
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 
 namespace engine {
 
@@ -72,8 +75,92 @@ std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) con
     return it == clips.end() ? nullptr : it->second;
 }
 
-void Resources::MakeInBackground(Maker make) {
+// The kept file and the sections of this start, shared with the makers' threads.
+struct Resources::Keeping {
+    std::filesystem::path file;
+    std::string key;
+    std::mutex mutex;
+    int running = 0;  // kept makers not done yet
+    bool anyMade = false;
+    std::vector<kept::Section> sections;
+    std::vector<KeptSection> done;
+    bool writeDue = false;  // without threads, for MakeNext
+    std::future<void> writing;
+
+    Made ReadOrMake(const std::string& name, const Maker& make) {
+        const auto start = std::chrono::steady_clock::now();
+        std::optional<Made> made = kept::Read(file, key, name);
+        const bool read = made.has_value();
+        if (!read) made = make();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::lock_guard<std::mutex> lock(mutex);
+        done.push_back({name, read, ms});
+        sections.emplace_back(name, *made);
+        anyMade = anyMade || !read;
+        if (--running == 0 && anyMade) {
+            // The same file whichever maker finished first.
+            std::sort(sections.begin(), sections.end(),
+                      [](const kept::Section& a, const kept::Section& b) { return a.first < b.first; });
+            if constexpr (THREADS)
+                writing = std::async(std::launch::async, [file = file, key = key, sections = std::move(sections)] {
+                    Write(file, key, sections);
+                });
+            else
+                writeDue = true;
+        }
+        return std::move(*made);
+    }
+
+    static void Write(const std::filesystem::path& file, const std::string& key,
+                      const std::vector<kept::Section>& sections) {
+        if (kept::Write(file, key, sections))
+            log::Info("kept what was made in " + file.string());
+        else
+            log::Warning("cannot keep what was made in " + file.string());
+    }
+};
+
+void Resources::KeepMade(std::filesystem::path file, std::string key) {
+    keeping = std::make_shared<Keeping>();
+    keeping->file = std::move(file);
+    keeping->key = std::move(key);
+}
+
+std::vector<Resources::KeptSection> Resources::KeptSections() const {
+    if (!keeping) return {};
+    std::lock_guard<std::mutex> lock(keeping->mutex);
+    return keeping->done;
+}
+
+void Resources::WaitForKeeping() {
+    if (!keeping) return;
+    std::future<void> writing;
+    {
+        std::lock_guard<std::mutex> lock(keeping->mutex);
+        writing = std::move(keeping->writing);
+    }
+    if (writing.valid()) writing.wait();
+}
+
+void Resources::MakeInBackground(Maker make, std::string keptAs, std::function<void()> first) {
     if (!make) return;
+    if (keeping && !keptAs.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(keeping->mutex);
+            ++keeping->running;
+        }
+        make = [keeping = keeping, name = std::move(keptAs), make = std::move(make), first = std::move(first)]() mutable {
+            if (first) first();
+            const Maker own = std::move(make);
+            return keeping->ReadOrMake(name, own);
+        };
+    } else if (first) {
+        make = [make = std::move(make), first = std::move(first)]() mutable {
+            first();
+            const Maker own = std::move(make);
+            return own();
+        };
+    }
     // Without threads a maker runs when it is first waited for, or at its turn in MakeNext.
     beingMade.push_back(std::async(THREADS ? std::launch::async : std::launch::deferred, [make = std::move(make)] {
         try {
@@ -124,6 +211,12 @@ void Resources::Register(Made made) const {
 }
 
 bool Resources::MakeNext() {
+    if (beingMade.empty() && keeping && keeping->writeDue) {
+        keeping->writeDue = false;
+        Keeping::Write(keeping->file, keeping->key, keeping->sections);
+        keeping->sections.clear();
+        return true;
+    }
     if (beingMade.empty()) return false;
     Made made = beingMade.front().get();
     beingMade.erase(beingMade.begin());
@@ -133,6 +226,8 @@ bool Resources::MakeNext() {
 
 void Resources::Clear() {
     beingMade.clear();  // waits for makers still running
+    WaitForKeeping();
+    keeping.reset();
     templates.clear();
     sprites.clear();
     missedSprites.clear();

@@ -51,12 +51,31 @@ public:
         std::vector<std::shared_ptr<const AudioClip>> clips;
     };
     using Maker = std::function<Made()>;
-    void MakeInBackground(Maker make);
+    // keptAs names the maker's section in the kept file (see KeepMade); "" makes it every time.
+    // `first`, when given, runs on the maker's thread before its section is read or made (what
+    // it waits for). A maker is let go once its section is done, whether it ran or not.
+    void MakeInBackground(Maker make, std::string keptAs = {}, std::function<void()> first = {});
+    // What the makers given a section make is kept in `file` under `key`: a maker whose section
+    // is there and whole under that key is not run, its section is read instead. Once every such
+    // maker is done, if any of them had to run, the file is written again (on a thread of its
+    // own; without threads by MakeNext, after the makers). The key must change whenever what the
+    // makers make could. Call before MakeInBackground.
+    void KeepMade(std::filesystem::path file, std::string key);
+    struct KeptSection {
+        std::string name;
+        bool read = false;          // from the file, not made
+        double milliseconds = 0;    // reading or making it
+    };
+    // The kept sections done so far, in the order they finished.
+    std::vector<KeptSection> KeptSections() const;
+    // Waits until the kept file is written, if it is being written (tests; shutdown waits too).
+    void WaitForKeeping();
     // Whether something is still being made (never waits).
     bool StillMaking() const;
     // Waits for the first maker still at work (without threads: runs it, on this thread) and
-    // registers what it made; false when there was none. Without threads the engine makes one
-    // after each frame's drawing, unless held, so the first frames need not wait for everything.
+    // registers what it made, or else writes the kept file when it is due; false when there was
+    // nothing to do. Without threads the engine makes one after each frame's drawing, unless held,
+    // so the first frames need not wait for everything.
     bool MakeNext();
     void HoldMaking(bool held) { makingHeld = held; }
     bool MakingHeld() const { return makingHeld; }
@@ -76,6 +95,8 @@ private:
     mutable std::map<std::string, std::shared_ptr<const AudioClip>> clips;
     mutable std::vector<std::future<Made>> beingMade;
     bool makingHeld = false;
+    struct Keeping;
+    std::shared_ptr<Keeping> keeping;
 };
 
 }  // namespace engine

@@ -49,9 +49,13 @@ void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
     ResetStatics();
     if (config.backgroundLoading) {
         // The home screen needs its own pictures, not its tune nor the boards: the window shows
-        // it while the rest is still being made, and the music starts once it is ready.
+        // it while the rest is still being made, and the music starts once it is ready. What
+        // was made at the last start is read back instead, when it was made by these painters.
+        if (!engine.DataDir().empty())
+            engine.resources().KeepMade(engine.DataDir() / art::KEPT_FILE, art::KeptKey());
         art::PaintHomeInBackground(engine.resources());
-        engine.resources().MakeInBackground([] { return engine::Resources::Made{{}, art::SoundSynth::MakeAll()}; });
+        engine.resources().MakeInBackground([] { return engine::Resources::Made{{}, art::SoundSynth::MakeAll()}; },
+                                            art::KEPT_SOUNDS);
         firstFrameShown = std::promise<void>();
         firstFrameAwaited = true;
         art::PaintOthersInBackground(engine.resources(), firstFrameShown.get_future().share());

@@ -21,6 +21,11 @@ foreach(dir nlohmann stb)
   endif()
   file(CREATE_LINK /usr/include/${dir} ${WEB_SYSTEM_HEADERS}/${dir} SYMBOLIC)
 endforeach()
+# xxHash, header-only (XXH_INLINE_ALL).
+if(NOT EXISTS /usr/include/xxhash.h)
+  message(FATAL_ERROR "/usr/include/xxhash.h is missing: run scripts/install-deps")
+endif()
+file(CREATE_LINK /usr/include/xxhash.h ${WEB_SYSTEM_HEADERS}/xxhash.h SYMBOLIC)
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/backends/")
@@ -46,6 +51,7 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 add_library(timberfit_game STATIC ${GAME_SOURCES})
 target_include_directories(timberfit_game PUBLIC ${CMAKE_SOURCE_DIR}/game)
 target_link_libraries(timberfit_game PUBLIC timberfit_engine)
+timberfit_art_key(timberfit_game)
 
 # The automation driver and the game's registrations, without the desktop's entry points.
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)

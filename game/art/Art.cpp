@@ -8,8 +8,11 @@
 #include <memory>
 #include <mutex>
 
+#include "ArtKey.h"
 #include "art/Painters.h"
+#include "BuildInfo.h"
 #include "engine/Parallel.h"
+#include "engine/Ui.h"
 #include "engine/Resources.h"
 
 namespace game::art {
@@ -17,7 +20,20 @@ namespace game::art {
 namespace {
 
 std::atomic<double> lastPaintMilliseconds = 0;
-std::shared_future<void> homePainted;  // set once the home screen's families are painted
+
+// Set once the home screen's families are painted, or once their maker is let go unrun (they
+// were read from the kept file): the later families wait for it either way.
+class HomeDone {
+public:
+    std::shared_future<void> Future() { return promise.get_future().share(); }
+    void Set() { std::call_once(once, [this] { promise.set_value(); }); }
+    ~HomeDone() { Set(); }
+
+private:
+    std::promise<void> promise;
+    std::once_flag once;
+};
+std::shared_future<void> homePainted;
 std::mutex namesMutex;  // the later families are named from their own thread
 std::vector<std::string> paintedNames;
 
@@ -160,31 +176,46 @@ void PaintAll(engine::Resources& resources, const std::function<void()>& alongsi
 }
 
 void PaintHomeInBackground(engine::Resources& resources) {
-    auto promise = std::make_shared<std::promise<void>>();
-    homePainted = promise->get_future().share();
-    resources.MakeInBackground([promise] {
-        const auto start = std::chrono::steady_clock::now();
-        engine::Resources::Made made;
-        made.sprites = Paint(FamiliesOf(Part::Home), nullptr);
-        Remember(made.sprites, true);
-        lastPaintMilliseconds = MillisecondsSince(start);
-        promise->set_value();
-        return made;
-    });
+    auto done = std::make_shared<HomeDone>();
+    homePainted = done->Future();
+    lastPaintMilliseconds = 0;
+    resources.MakeInBackground(
+        [done] {
+            const auto start = std::chrono::steady_clock::now();
+            engine::Resources::Made made;
+            made.sprites = Paint(FamiliesOf(Part::Home), nullptr);
+            Remember(made.sprites, true);
+            lastPaintMilliseconds = MillisecondsSince(start);
+            done->Set();
+            return made;
+        },
+        KEPT_HOME);
 }
 
 void PaintOthersInBackground(engine::Resources& resources, std::shared_future<void> shown) {
-    resources.MakeInBackground([homeDone = homePainted, shown] {
-        // After the home screen's pictures and its first frame, so as not to slow that frame
-        // down; a frame that is slow to come waits no longer than a moment.
-        // Without threads this runs in order after the home screen's maker, once asked for.
-        if (engine::THREADS && homeDone.valid()) homeDone.wait();
-        if (engine::THREADS && shown.valid()) shown.wait_for(std::chrono::milliseconds(200));
-        engine::Resources::Made made;
-        made.sprites = Paint(FamiliesOf(Part::Others), nullptr);
-        Remember(made.sprites, false);
-        return made;
-    });
+    resources.MakeInBackground(
+        [] {
+            engine::Resources::Made made;
+            made.sprites = Paint(FamiliesOf(Part::Others), nullptr);
+            Remember(made.sprites, false);
+            return made;
+        },
+        KEPT_OTHERS,
+        [homeDone = homePainted, shown] {
+            // After the home screen's pictures and its first frame, so as not to slow that frame
+            // down, whether these are painted or read; a frame that is slow to come waits no
+            // longer than a moment. Without threads this runs in order after the home screen's
+            // maker, once asked for.
+            if (engine::THREADS && homeDone.valid()) homeDone.wait();
+            if (engine::THREADS && shown.valid()) shown.wait_for(std::chrono::milliseconds(200));
+        });
+}
+
+std::string KeptKey() {
+    // The canvas the pictures are painted for is part of what decides them.
+    return std::string("art ") + SOURCES_HASH + " version " + engine::build::VERSION + " canvas " +
+           std::to_string(int(engine::Canvas::REFERENCE_WIDTH)) + "x" +
+           std::to_string(int(engine::Canvas::REFERENCE_HEIGHT));
 }
 
 double LastPaintMilliseconds() {
