@@ -20,10 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (!reader.Ended()) {
             const auto line = reader.Next(1000);
             if (!line) continue;
-            fuzz::Require(line->find('\n') == std::string::npos, "a line holds no newline");
-            fuzz::Require(line->size() <= app::LineReader::MAX_LINE, "a line within its cap");
+            fuzz::Require(line->text.find('\n') == std::string::npos, "a line holds no newline");
+            fuzz::Require(line->text.size() <= app::LineReader::MAX_LINE, "a line within its cap");
+            fuzz::Require(!line->overlong || line->text.empty(), "an overlong line keeps none of its bytes");
             if (!first) joined += '\n';
-            joined += *line;
+            joined += line->text;
             first = false;
         }
     }
