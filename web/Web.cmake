@@ -7,9 +7,14 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g -DNDEBUG")
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
 endif()
-# Without -fexceptions emscripten silently turns exceptions off, and the game catches them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Without an exceptions flag emscripten silently turns exceptions off, and the game catches them.
+# The browser's own exceptions (Chromium 95, Firefox 100, Safari 15.2 and on), not emscripten's
+# JavaScript ones, which wrap every call that may throw: a smaller wasm and script.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# Link-time optimisation drops what the page never calls and inlines across the files.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # Only the header-only libraries the game uses are taken from the system (never its other
 # headers, which are glibc's): through a folder of links of their own.
@@ -52,14 +57,25 @@ list(FILTER APP_SOURCES EXCLUDE REGEX "/app/web/")
 add_library(timberfit_app STATIC ${APP_SOURCES})
 target_link_libraries(timberfit_app PUBLIC timberfit_game timberfit_headless)
 
-# The fonts: a Latin subset of the desktop's faces, made from Debian's fonts-dejavu-core.
+# What paints and what runs in every frame stays -O2 (-Os paints the art three times slower); the
+# code run once or on a tap (the automation driver, the dialogs, the stores, the services, the
+# scenes' making) is built for size, most of the page's download.
+set(WEB_HOT_CODE "/engine/render/(Rasterizer|SoftwareRenderer|FrameRenderer)\\.cpp$|/engine/backends/web/(WebGl|Canvas)Renderer\\.cpp$|/engine/(Compat|TextRaster|Engine|Node|Tweens?|Audio)\\.cpp$|/game/art/")
+foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
+  if(NOT source MATCHES "${WEB_HOT_CODE}")
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -Oz)
+  endif()
+endforeach()
+
+# The fonts: the printable ASCII subset of the desktop's faces (every text the game shows is ASCII;
+# Latin-1 beside it adds 8 KB to the gzipped download), made from Debian's fonts-dejavu-core.
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
 set(WEB_FONT_FILES)
 foreach(face DejaVuSans DejaVuSans-Bold)
   set(source /usr/share/fonts/truetype/dejavu/${face}.ttf)
   add_custom_command(OUTPUT ${WEB_FONTS}/${face}.ttf
     COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_FONTS}
-    COMMAND /usr/bin/python3 -m fontTools.subset ${source} --unicodes=U+0020-007E,U+00A0-00FF
+    COMMAND /usr/bin/python3 -m fontTools.subset ${source} --unicodes=U+0020-007E
             --layout-features=kern --no-hinting --drop-tables+=FFTM --output-file=${WEB_FONTS}/${face}.ttf
     DEPENDS ${source}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
@@ -73,6 +89,15 @@ add_executable(timberfit app/web/WebMain.cpp)
 target_link_libraries(timberfit PRIVATE timberfit_app timberfit_web)
 add_dependencies(timberfit timberfit_fonts)
 set_target_properties(timberfit PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_FONT_FILES};${WEB_ASSETS}")
+# The closure compiler makes the script a third smaller; emscripten finds it through
+# EM_CLOSURE_COMPILER. The version emscripten 3.1.6 was made with is in package.json (npm ci).
+set(WEB_CLOSURE_COMPILER ${CMAKE_SOURCE_DIR}/node_modules/.bin/google-closure-compiler)
+if(EXISTS ${WEB_CLOSURE_COMPILER})
+  target_link_options(timberfit PRIVATE "SHELL:--closure 1")
+  set_property(TARGET timberfit PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${WEB_CLOSURE_COMPILER}")
+else()
+  message(WARNING "${WEB_CLOSURE_COMPILER} is missing (scripts/install-deps runs npm ci): the page's script is not minified")
+endif()
 target_link_options(timberfit PRIVATE
   -O2
   -sENVIRONMENT=web
