@@ -107,6 +107,8 @@ target_link_options(timberfit PRIVATE
   -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
+  # The small allocator: the game allocates little per frame, and dlmalloc is 6 KB of code.
+  -sMALLOC=emmalloc
   -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','stringToUTF8','lengthBytesUTF8','FS']"
