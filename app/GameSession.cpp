@@ -6,7 +6,6 @@
 
 #include "Game.h"
 #include "engine/Log.h"
-#include "engine/Parallel.h"
 
 namespace app {
 
@@ -24,11 +23,14 @@ GameSession::GameSession(engine::Platform platform, const LaunchOptions& options
     gameConfig.showFps = options.showFps;
     gameConfig.backgroundLoading = backgroundLoading;
     game::RegisterGame(*engine, gameConfig);
+    // With one thread the makers of what the home screen does not show wait until its first
+    // frames are out.
+    engine->resources().HoldMaking(true);
     game::StartGame();
     Frame();  // the scene change is applied at the end of this frame
     Frame();  // and the first frame of the home screen has run
     game::FirstFrameShown();
-    started = true;
+    engine->resources().HoldMaking(false);
 }
 
 GameSession::~GameSession() {
@@ -37,12 +39,7 @@ GameSession::~GameSession() {
     game::ResetStatics();
 }
 
-void GameSession::Frame(float seconds) {
-    engine->Frame(seconds);
-    // With one thread, what the home screen does not show is made between frames, one maker a
-    // frame, once the first frames are out.
-    if (!engine::THREADS && started) engine->resources().MakeNext();
-}
+void GameSession::Frame(float seconds) { engine->Frame(seconds); }
 
 void GameSession::Quit() {
     if (quit) return;
@@ -74,7 +71,7 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 std::filesystem::path FindAssetsDir() {
     std::error_code ec;
 #if defined(__EMSCRIPTEN__)
-    // Built into the page; the wasm unit tests under node read the source tree's.
+    // The page has them built in; wasm tests under node read the source tree's.
     if (std::filesystem::is_directory("/assets/Levels", ec)) return "/assets";
     return std::filesystem::path(TIMBERFIT_SOURCE_DIR) / "assets";
 #else

@@ -28,7 +28,6 @@ public:
 private:
     std::unique_ptr<engine::Engine> engine;
     bool quit = false;
-    bool started = false;
 };
 
 // Where the shipped assets are: beside the executable or in the installed data folder found from

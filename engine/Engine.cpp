@@ -92,6 +92,11 @@ void Engine::Frame(float realDelta) {
     tweens_.Update(deltaTime, unscaledDeltaTime);
     RunUpdates(true);
     if (platform_.renderer) Draw();
+    // Without threads, what is made "in the background" is made here, one maker a frame, before
+    // the end-of-frame tasks that may be waiting for it.
+    if constexpr (!THREADS) {
+        if (!resources_.MakingHeld()) log::Guarded("making resources", [this] { resources_.MakeNext(); });
+    }
     scheduler_.RunEndOfFrame(frameCount);
     FlushDestroys();
     if (!pendingScene.empty()) DoLoadScene();

@@ -55,9 +55,11 @@ public:
     // Whether something is still being made (never waits).
     bool StillMaking() const;
     // Waits for the first maker still at work (without threads: runs it, on this thread) and
-    // registers what it made; false when there was none. The browser's frame loop makes one
-    // between frames, so the first frames need not wait for everything.
+    // registers what it made; false when there was none. Without threads the engine makes one
+    // after each frame's drawing, unless held, so the first frames need not wait for everything.
     bool MakeNext();
+    void HoldMaking(bool held) { makingHeld = held; }
+    bool MakingHeld() const { return makingHeld; }
     // A clip registered by now, without waiting for what is being made.
     std::shared_ptr<const AudioClip> FindReadyClip(const std::string& name) const;
 
@@ -73,6 +75,7 @@ private:
     mutable std::set<std::string> missedSprites;
     mutable std::map<std::string, std::shared_ptr<const AudioClip>> clips;
     mutable std::vector<std::future<Made>> beingMade;
+    bool makingHeld = false;
 };
 
 }  // namespace engine

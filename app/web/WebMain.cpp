@@ -38,7 +38,7 @@ constexpr const char* BOLD_FONT = "/fonts/DejaVuSans-Bold.ttf";
 constexpr const char* SCREENSHOT_FILE = "/tmp/screenshot.png";
 
 // clang-format off
-// The page's query: ?seed=N&date=YYYY-MM-DD&test-config=JSON&renderer=cpu&offline&frames=manual&log
+// The page's query: ?seed=N&date=YYYY-MM-DD&test-config=JSON&renderer=cpu|webgl&offline&frames=manual&log
 EM_JS(char*, timberfit_query, (), {
     const text = location.search || "";
     const size = lengthBytesUTF8(text) + 1;
@@ -248,7 +248,11 @@ int main() {
         return 1;
     }
     engine::web::FitCanvas();
-    p.renderer = engine::web::CreateRenderer(Parameter(query, "renderer") != std::optional<std::string>("cpu"));
+    const std::optional<std::string> drawing = Parameter(query, "renderer");
+    p.renderer = engine::web::CreateRenderer(
+        drawing == std::optional<std::string>("cpu")     ? engine::web::Drawing::Software
+        : drawing == std::optional<std::string>("webgl") ? engine::web::Drawing::WebGl
+                                                         : engine::web::Drawing::Automatic);
     if (!p.renderer) {
         std::fputs("timberfit: the canvas gives no context to draw with\n", stderr);
         return 1;

@@ -125,7 +125,8 @@ void AudioController::PlayBackgroundMusic(const std::string& path, float soundVa
     if (StillBeingMade(path)) {
         if constexpr (!engine::THREADS) {
             // One thread: waiting would hold the first frames back by the whole synthesis, which
-            // is made between frames instead; the tune starts once it is there.
+            // the engine makes after a frame's drawing instead; the tune starts at the end of the
+            // frame it is made in.
             waitingMusic = path;
             WaitForMusic(path, soundVale, isFadeIn);
             return;
@@ -141,19 +142,16 @@ void AudioController::PlayBackgroundMusic(const std::string& path, float soundVa
 }
 
 void AudioController::WaitForMusic(const std::string& path, float soundVale, bool isFadeIn) {
-    constexpr float POLL_SECONDS = 0.05f;
-    engine::Engine::Get().scheduler().RunAfter(
-        this, POLL_SECONDS,
-        [this, path, soundVale, isFadeIn] {
-            if (waitingMusic != path) return;  // another tune was asked for meanwhile
-            if (StillBeingMade(path)) {
-                WaitForMusic(path, soundVale, isFadeIn);
-                return;
-            }
-            waitingMusic.clear();
-            PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
-        },
-        true);
+    // Asked again at each frame's end (a task added at the end of a frame runs at the next one's).
+    engine::Engine::Get().scheduler().RunAtEndOfFrame(this, [this, path, soundVale, isFadeIn] {
+        if (waitingMusic != path) return;  // another tune was asked for meanwhile
+        if (StillBeingMade(path)) {
+            WaitForMusic(path, soundVale, isFadeIn);
+            return;
+        }
+        waitingMusic.clear();
+        PlayBackgroundMusic(LoadClip(path), soundVale, isFadeIn);
+    });
 }
 
 bool AudioController::StillBeingMade(const std::string& path) {

@@ -12,7 +12,6 @@
 #include "audio/SoundHelper.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "engine/Parallel.h"
 #include "engine/Ui.h"
 
 namespace {
@@ -145,8 +144,7 @@ TEST_F(MusicLoading, ASecondControllerRemovesItselfAndTheFirstStays) {
 }
 
 // A tune still being synthesised: the frame is drawn without it and it starts at that frame's
-// end, waiting for the synthesis then; a tune already made starts at once. Without threads (the
-// browser) nothing waits: the tune is made between frames and starts at the next poll after.
+// end, waiting for the synthesis then; a tune already made starts at once.
 TEST_F(MusicLoading, ATuneStillBeingMadeStartsAtTheEndOfTheFrame) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -161,11 +159,6 @@ TEST_F(MusicLoading, ATuneStillBeingMadeStartsAtTheEndOfTheFrame) {
     EXPECT_NE(music->mainAudio->clip, lullaby);
     release.set_value();
     Frames(1);
-    if constexpr (!engine::THREADS) {
-        EXPECT_NE(music->mainAudio->clip, lullaby);
-        EXPECT_TRUE(engine->resources().MakeNext());
-        Frames(4);
-    }
     EXPECT_EQ(music->mainAudio->clip, lullaby);
     EXPECT_TRUE(music->mainAudio->IsPlaying());
     SoundHelper::PlayBackgroundMusic("campaign", false);

@@ -1,6 +1,7 @@
 // Sound in the page, judged by what reaches the speakers: every connection to an audio context's
-// output is routed through an analyser of the test's (installed before the page's own scripts run),
-// which records how loud the output was, moment by moment.
+// output is routed through a tap of the test's (installed before the page's own scripts run), an
+// audio worklet that passes the sound on and reports the loudest sample of every 50 ms, stamped
+// with the context's clock (on the audio thread: a busy page loses nothing).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -15,9 +16,29 @@ after(async () => {
 });
 
 function listenToTheOutput() {
+  const TAP = `registerProcessor('test-tap', class extends AudioWorkletProcessor {
+    constructor() { super(); this.peak = 0; this.frames = 0; }
+    process(inputs, outputs) {
+      const input = inputs[0], output = outputs[0];
+      for (let c = 0; c < output.length; ++c) {
+        const samples = input[c] || input[0];
+        if (!samples) continue;
+        output[c].set(samples);
+        for (let i = 0; i < samples.length; ++i) this.peak = Math.max(this.peak, Math.abs(samples[i]));
+      }
+      this.frames += 128;
+      if (this.frames >= sampleRate / 20) {
+        this.port.postMessage([currentTime, this.peak]);
+        this.peak = 0;
+        this.frames = 0;
+      }
+      return true;
+    }
+  });`;
+  const module = URL.createObjectURL(new Blob([TAP], { type: 'application/javascript' }));
   const contexts = [];
-  const taps = [];
-  const heard = [];  // [time in ms, peak amplitude of the last ~46 ms]
+  const heard = [];  // [context time in s at the end of the stretch, its peak amplitude]
+  const pending = [];
   for (const name of ['AudioContext', 'webkitAudioContext']) {
     const Base = window[name];
     if (!Base) continue;
@@ -29,33 +50,35 @@ function listenToTheOutput() {
     };
   }
   const connect = AudioNode.prototype.connect;
+  // A gain node stands in at once (the page connects as it starts); the worklet joins behind it
+  // as soon as its module has loaded.
+  const tapOf = (context) => {
+    if (context.testTap) return context.testTap;
+    const entry = context.createGain();
+    connect.call(entry, context.destination);
+    context.testTap = entry;
+    pending.push(
+      context.audioWorklet.addModule(module).then(() => {
+        const worklet = new AudioWorkletNode(context, 'test-tap', { outputChannelCount: [2] });
+        worklet.port.onmessage = (event) => heard.push(event.data);
+        entry.disconnect();
+        connect.call(entry, worklet);
+        connect.call(worklet, context.destination);
+      }),
+    );
+    return entry;
+  };
   AudioNode.prototype.connect = function (destination, ...rest) {
     if (!(destination instanceof AudioDestinationNode)) return connect.call(this, destination, ...rest);
-    const context = destination.context;
-    if (!context.testTap) {
-      context.testTap = context.createAnalyser();
-      context.testTap.fftSize = 2048;
-      connect.call(context.testTap, destination);
-      taps.push(context.testTap);
-    }
-    connect.call(this, context.testTap, ...rest);
+    connect.call(this, tapOf(destination.context), ...rest);
     return destination;
   };
-  const samples = new Float32Array(2048);
-  setInterval(() => {
-    let peak = 0;
-    for (const tap of taps) {
-      if (tap.context.state !== 'running') continue;
-      tap.getFloatTimeDomainData(samples);
-      for (const v of samples) peak = Math.max(peak, Math.abs(v));
-    }
-    heard.push([performance.now(), peak]);
-    if (heard.length > 4000) heard.splice(0, 1000);
-  }, 20);
   window.testAudio = {
+    ready: () => Promise.all(pending).then(() => pending.length),
     states: () => contexts.map((c) => c.state),
-    now: () => performance.now(),
-    loudest: (since) => heard.filter(([t]) => t >= since).reduce((m, [, p]) => Math.max(m, p), 0),
+    // Times are the first context's clock, in s: it stands still while the audio is suspended.
+    now: () => (contexts[0] ? contexts[0].currentTime : 0),
+    loudest: (since) => heard.filter(([t]) => t > since).reduce((m, [, p]) => Math.max(m, p), 0),
   };
 }
 
@@ -72,13 +95,14 @@ test('music and sounds start with the first touch, and the switches and a hidden
     const now = () => page.evaluate(() => window.testAudio.now());
     const loudest = (since) => page.evaluate((s) => window.testAudio.loudest(s), since);
     const states = () => page.evaluate(() => window.testAudio.states());
-    // Silence over a stretch of game time that starts now; the loudest moment in it.
+    // The loudest moment of a stretch of game time that starts now.
     const listen = async (seconds) => {
       const since = await now();
       await game.settle(seconds);
       return loudest(since);
     };
 
+    await game.command({ cmd: 'ads', rewarded: 'none', interstitial: 'none' });
     await game.settle(1.0);
     assert.ok(!(await states()).includes('running'), `no audio before a gesture: ${await states()}`);
     assert.ok((await listen(0.3)) < SILENT);
@@ -87,6 +111,7 @@ test('music and sounds start with the first touch, and the switches and a hidden
     await game.tapButton('settingBtn');
     await game.settle(0.5);
     assert.ok((await states()).includes('running'), `the audio context runs after the first touch: ${await states()}`);
+    assert.equal(await page.evaluate(() => window.testAudio.ready()), 1, 'one audio context plays to the speakers');
     let state = await game.state();
     assert.ok(state.audio.music, `music is playing: ${JSON.stringify(state.audio)}`);
     assert.equal(state.audio.musicMuted, false);
@@ -98,6 +123,7 @@ test('music and sounds start with the first touch, and the switches and a hidden
     const hiddenSince = await now();
     await page.waitForTimeout(500);
     assert.ok((await loudest(hiddenSince)) < SILENT, 'silent while the tab is hidden');
+    assert.ok(!(await states()).includes('running'), `the audio is suspended while hidden: ${await states()}`);
     await game.setHidden(false);
     await game.settle(0.5);
     assert.ok((await listen(0.5)) > AUDIBLE, 'the music again once the tab is back');
@@ -109,7 +135,7 @@ test('music and sounds start with the first touch, and the switches and a hidden
     assert.equal(state.audio.musicMuted, true, JSON.stringify(state.audio));
     assert.ok((await listen(0.5)) < SILENT, 'no music once it is switched off');
     let since = await now();
-    await game.tapButton('closeButton');
+    await game.tapButton('backButton');
     await game.settle(0.5);
     assert.ok((await loudest(since)) > AUDIBLE, 'a click is heard with the sounds on');
 
@@ -118,7 +144,7 @@ test('music and sounds start with the first touch, and the switches and a hidden
     await game.tapButton('soundButton');
     await game.settle(0.6);
     since = await now();
-    await game.tapButton('closeButton');
+    await game.tapButton('backButton');
     await game.settle(0.8);
     assert.ok((await loudest(since)) < SILENT, 'no click with the sounds off');
   } finally {

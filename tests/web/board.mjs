@@ -95,8 +95,8 @@ export async function waitingPieces(game, classic) {
     .map((w) => ({ ...w, shape: shapeInSlot(nodes, w.posIndex) }));
 }
 
-// Plays the chosen move with a finger and waits for the board to settle; returns the move and
-// the snapshots before and after.
+// Plays the chosen move with a finger and waits for the piece to be placed (the score counts
+// its blocks at once); returns the move and the snapshots before and after.
 export async function playMove(game) {
   const before = await game.waitForTray();
   const { classic } = before;
@@ -105,6 +105,6 @@ export async function playMove(game) {
   const move = chooseMove(full, width, await waitingPieces(game, classic));
   if (!move) throw new Error(`no waiting piece fits: ${JSON.stringify(classic)}`);
   await game.dragPiece(move.piece, classic.cellCentres[move.row * width + move.column]);
-  await game.settle(1.0);
-  return { move, before, after: await game.state() };
+  const after = await game.waitFor((s) => s.classic && s.classic.score !== classic.score, 'the piece placed');
+  return { move, before, after };
 }

@@ -2,10 +2,12 @@
 // play until a line clears. Every move is real touch input through the DevTools protocol; the
 // game is only looked at through window.timberfit.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { openPhone, startSite } from './harness.mjs';
+import { openPhone, SOURCE_DIR, startSite } from './harness.mjs';
 
 let site;
 before(async () => {
@@ -15,7 +17,10 @@ after(async () => {
   await site?.close();
 });
 
-const empty = (classic) => classic.cells.every((v) => v === 0);
+const full = (classic) => classic.cells.filter((v) => v !== 0).length;
+// The blocks of the 10 by 10 board's guide board n, as shipped.
+const guideBlocks = (n) =>
+  JSON.parse(fs.readFileSync(path.join(SOURCE_DIR, `assets/Guide/guide_${n}.json`), 'utf8')).AllBlock.length;
 
 test('the tutorial and a free game with a cleared line, by touch', async (t) => {
   const phone = await openPhone(t, site);
@@ -33,20 +38,23 @@ test('the tutorial and a free game with a cleared line, by touch', async (t) => 
     const width = state.classic.levelWidth;
     const target = state.classic.cellCentres[Math.floor(width / 2) * width + Math.floor(width / 2)];
     const scores = [11, 24, 128];
+    let previous = state.classic.score;
     for (let step = 1; step <= 3; ++step) {
       await game.waitFor((s) => s.classic?.guideId === step + 1, `tutorial step ${step}`);
       state = await game.waitForTray(`the piece of tutorial step ${step}`);
+      // A guide board is laid onto what the board holds: only the guide's blocks stand there
+      // when the step before cleared its board.
+      assert.equal(full(state.classic), guideBlocks(step), `the board of step ${step}: ${state.classic.cells}`);
       const pieces = state.classic.widgets.filter((w) => w.active);
       assert.equal(pieces.length, 1, `step ${step} offers one piece`);
       await game.dragPiece(pieces[0], target);
-      // The next guide board follows within a second: look before it does.
-      await game.settle(0.3);
-      state = await game.state();
-      assert.ok(empty(state.classic), `step ${step} leaves the board empty: ${state.classic.cells}`);
+      state = await game.waitFor((s) => s.classic.score !== previous, `the drop of step ${step}`);
       assert.equal(state.classic.score, scores[step - 1], `score after step ${step}`);
+      previous = state.classic.score;
     }
     state = await game.waitFor((s) => s.classic && !s.classic.needGuide && s.classic.widgets.filter((w) => w.active).length === 3,
                                'the free game after the tutorial');
+    assert.equal(full(state.classic), 0, `the last step cleared its board: ${state.classic.cells}`);
     assert.equal((await game.settings(['NeedGuide'])).NeedGuide, 0, 'the tutorial is over for good');
 
     // Free play: moves chosen towards a full line until one clears.
@@ -62,6 +70,8 @@ test('the tutorial and a free game with a cleared line, by touch', async (t) => 
       if (move.outcome.lines > 0) cleared = a;
     }
     assert.ok(cleared, 'twenty moves cleared no line');
+    const view = await game.page.evaluate(() => [scrollX, scrollY, visualViewport.scale]);
+    assert.deepEqual(view, [0, 0, 1], 'the drags neither scrolled nor zoomed the page');
     assert.ok(cleared.classic.rowCounts.every((n) => n < width) && cleared.classic.columnCounts.every((n) => n < width));
   } finally {
     await phone.close();

@@ -147,6 +147,8 @@ export async function startSite() {
 
 export const SKIP_MESSAGE = 'web tests skipped: Chromium cannot start';
 
+export const GAME_QUERY = '?seed=7&date=2026-12-23';
+
 // A phone browser on its own profile (a fresh install unless `profile` names one kept from an
 // earlier launch). Returns null, with the test marked skipped, only when Chromium cannot start.
 export async function openPhone(t, site, { args = [], profile = null, initScript = null } = {}) {
@@ -189,7 +191,7 @@ export class Phone {
 
   // Opens the game in a tab (the first, blank one when there is one) and waits for the home screen.
   // The seed and the date are the desktop reference pictures'.
-  async openGame(query = '?seed=7&date=2026-12-23') {
+  async openGame(query = GAME_QUERY) {
     const blank = this.context.pages().find((p) => p.url() === 'about:blank');
     const page = blank || (await this.context.newPage());
     page.on('console', (m) => this.console.push(`${m.type()}: ${m.text()}`));
@@ -256,8 +258,9 @@ export class Game {
     return (await this.command({ cmd: 'settings', get: keys })).values;
   }
 
-  // Polls the snapshot until `predicate` holds; returns that snapshot.
-  async waitFor(predicate, what, timeout = PATIENCE_MS) {
+  // Polls the snapshot until `predicate` holds (every `every` animation frames); returns that
+  // snapshot.
+  async waitFor(predicate, what, timeout = PATIENCE_MS, every = 3) {
     const deadline = Date.now() + timeout;
     let last = null;
     for (;;) {
@@ -265,7 +268,7 @@ export class Game {
       if (!last.error && predicate(last)) return last;
       if (Date.now() > deadline)
         throw new Error(`waited ${timeout} ms for ${what}; last state: ${summary(last)}`);
-      await this.frames(3);
+      await this.frames(every);
     }
   }
 
@@ -528,6 +531,8 @@ export async function expectLooksLikeDesktop(game, name, commands) {
   const shot = await game.screenshot();
   const desktop = desktopPicture(shot.rect.slice(2), commands);
   const d = await compareWithPicture(game.page, shot, desktop);
+  console.log(`${name}: against the desktop's picture, mean error ${d.meanError.toFixed(3)} per channel, ` +
+              `${(d.farPixels * 100).toFixed(3)}% of pixels far off`);
   if (d.meanError < TOLERANCE.meanError && d.farPixels < TOLERANCE.farPixels) return d;
   const page = path.join(os.tmpdir(), `${name}-web-actual.png`), want = path.join(os.tmpdir(), `${name}-web-desktop.png`);
   fs.writeFileSync(page, shot.png);

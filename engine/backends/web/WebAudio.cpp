@@ -34,8 +34,12 @@ EM_JS(int, timberfit_audio_init, (), {
     } catch (e) {
         return 0;
     }
-    // Silent until the first gesture in every browser, also one that would let it start at once.
+    // Silent until the first gesture in every browser, also one that would let it start at once
+    // (headless Chromium starts a new context by itself a moment later), and while hidden.
     if (A.ctx.state === 'running') A.ctx.suspend().catch(function() {});
+    A.ctx.onstatechange = function() {
+        if (A.ctx.state === 'running' && (!A.unlocked || A.hidden)) A.ctx.suspend().catch(function() {});
+    };
     A.startSource = function(p) {
         var s = A.ctx.createBufferSource();
         s.buffer = p.buffer;

@@ -16,14 +16,14 @@
 
 namespace engine::web {
 
-std::unique_ptr<render::FrameRenderer> CreateRenderer(bool allowWebGl) {
+std::unique_ptr<render::FrameRenderer> CreateRenderer(Drawing drawing) {
 #if defined(TIMBERFIT_HAS_WEBGL)
-    if (allowWebGl) {
-        if (auto gl = WebGlRenderer::Create(CANVAS)) return gl;
-        log::Warning("no WebGL2 here: drawing with the software rasteriser");
+    if (drawing != Drawing::Software) {
+        if (auto gl = WebGlRenderer::Create(CANVAS, drawing == Drawing::WebGl)) return gl;
+        log::Warning("no WebGL2 on a GPU here: drawing with the software rasteriser");
     }
 #else
-    (void)allowWebGl;
+    (void)drawing;
 #endif
     return CanvasRenderer::Create(CANVAS);
 }

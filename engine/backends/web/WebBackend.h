@@ -9,10 +9,13 @@
 // The two choices the page makes once, at start: how to draw and how to sound.
 //
 // Drawing: WebGL2 when engine/backends/web/WebGlRenderer.h is part of the build and the browser
-// gives a WebGL2 context, else the software rasteriser into a 2D context. That header declares
+// gives a WebGL2 context on a GPU, else the software rasteriser into a 2D context (a browser's own
+// software WebGL, with no GPU, draws several times slower than the rasteriser). That header declares
 //     class engine::web::WebGlRenderer : public engine::render::FrameRenderer
-//     static std::unique_ptr<WebGlRenderer> WebGlRenderer::Create(const char* canvasSelector);
-// (null without WebGL2), and draws at web::CurrentPageSize() (Page.h).
+//     static std::unique_ptr<WebGlRenderer> WebGlRenderer::Create(const char* canvasSelector,
+//                                                                 bool evenInSoftware);
+// (null without WebGL2, or with a software one unless asked), and draws at web::CurrentPageSize()
+// (Page.h).
 //
 // Sound: engine/backends/web/WebAudio.h, when part of the build, declares
 //     class engine::web::WebAudio : public engine::IAudioDevice
@@ -21,9 +24,12 @@
 // Without it the page plays no sound.
 namespace engine::web {
 
-// Null when the canvas gives neither a WebGL2 nor a 2D context. allowWebGl false: the software
-// rasteriser in any case (the page's ?renderer=cpu).
-std::unique_ptr<render::FrameRenderer> CreateRenderer(bool allowWebGl);
+// How the page draws: as above, or either way whatever the browser has (the page's
+// ?renderer=webgl and ?renderer=cpu).
+enum class Drawing { Automatic, WebGl, Software };
+
+// Null when the canvas gives neither a WebGL2 nor a 2D context.
+std::unique_ptr<render::FrameRenderer> CreateRenderer(Drawing drawing);
 
 struct PageAudio {
     std::unique_ptr<IAudioDevice> device;

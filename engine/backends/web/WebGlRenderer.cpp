@@ -1,6 +1,7 @@
 #include "engine/backends/web/WebGlRenderer.h"
 
 #include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <stb/stb_image_write.h>
 
@@ -12,16 +13,37 @@
 #include "engine/Log.h"
 #include "engine/backends/web/Page.h"
 
+// clang-format off
+// Whether WebGL2 can be had, asked on a canvas of the probe's own and given back at once: 0 none,
+// 1 on a GPU, 2 drawn in software by the browser.
+EM_JS(int, timberfit_webgl2_probe, (), {
+    var canvas = document.createElement("canvas");
+    var gl = null;
+    try {
+        gl = canvas.getContext("webgl2");
+    } catch (e) {
+    }
+    if (!gl) return 0;
+    var info = gl.getExtension("WEBGL_debug_renderer_info");
+    var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
+    var lose = gl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+    return /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name) ? 2 : 1;
+});
+// clang-format on
+
 namespace engine::web {
 
 namespace {
+
+constexpr int NO_WEBGL2 = 0, SOFTWARE_WEBGL2 = 2;
 
 // Drawn frames a texture may go unused before it is released.
 constexpr long TEXTURE_IDLE_FRAMES = 180;
 // Quads in one draw call: their vertices are numbered by 16-bit indices.
 constexpr size_t QUADS_PER_DRAW = 16384;
 
-// Sampling modes, as the fragment shader reads them.
+// Sampling modes, as the fragment shaders read them.
 constexpr float FLAT = 0, NEAREST = 1, BILINEAR = 2, RESAMPLED = 3;
 
 const char* const VERTEX_SHADER = R"(#version 300 es
@@ -43,10 +65,28 @@ void main() {
 }
 )";
 
-// Modes: 0 a flat colour; 1 the texel under the pixel centre; 2 bilinear (the texture's own
-// filter); 3 along each axis a box over the pixel's footprint where it shrinks, the two nearest
-// texels where it grows, texels clamped to the texture as the software resampler clamps them.
-const char* const FRAGMENT_SHADER = R"(#version 300 es
+// Modes 0 to 2, without branches (a software GL runs every side of one): a flat colour (the
+// texel is not used), the texel under the pixel centre (the texture's filter sampled at that
+// texel's centre gives it exactly), bilinear (the texture's own filter).
+const char* const DIRECT_SHADER = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D picture;
+in vec2 vTexel;
+in vec4 vTint;
+flat in int vMode;
+flat in vec2 vScale;
+out vec4 colour;
+void main() {
+    vec2 at = vMode == 1 ? floor(vTexel) + 0.5 : vTexel;
+    vec4 texel = texture(picture, at / vec2(textureSize(picture, 0)));
+    colour = (vMode == 0 ? vec4(1.0) : texel) * vTint;
+}
+)";
+
+// Mode 3, in a program of its own: along each axis a box over the pixel's footprint where it
+// shrinks, the two nearest texels where it grows, texels clamped to the texture as the software
+// resampler clamps them.
+const char* const RESAMPLE_SHADER = R"(#version 300 es
 precision highp float;
 precision highp int;
 uniform highp sampler2D picture;
@@ -79,37 +119,23 @@ float Weight(int index, int first, float scale, float lo, float hi, float fracti
     return index == 0 ? 1.0 - fraction : fraction;
 }
 void main() {
-    if (vMode == 0) {
-        colour = vTint;
-        return;
-    }
     ivec2 size = textureSize(picture, 0);
-    vec4 texel;
-    if (vMode == 1) {
-        texel = texelFetch(picture, clamp(ivec2(floor(vTexel)), ivec2(0), size - 1), 0);
-    } else if (vMode == 2) {
-        texel = texture(picture, vTexel / vec2(size));
-    } else {
-        int x0, nx, y0, ny;
-        float xlo, xhi, xf, ylo, yhi, yf;
-        Taps(vTexel.x, vScale.x, x0, nx, xlo, xhi, xf);
-        Taps(vTexel.y, vScale.y, y0, ny, ylo, yhi, yf);
-        vec4 sum = vec4(0.0);
-        float total = 0.0;
-        for (int j = 0; j < MAX_TAPS; ++j) {
-            if (j >= ny) break;
-            float wy = Weight(j, y0, vScale.y, ylo, yhi, yf);
-            int y = clamp(y0 + j, 0, size.y - 1);
-            for (int i = 0; i < MAX_TAPS; ++i) {
-                if (i >= nx) break;
-                float w = wy * Weight(i, x0, vScale.x, xlo, xhi, xf);
-                sum += w * texelFetch(picture, ivec2(clamp(x0 + i, 0, size.x - 1), y), 0);
-                total += w;
-            }
+    int x0, nx, y0, ny;
+    float xlo, xhi, xf, ylo, yhi, yf;
+    Taps(vTexel.x, vScale.x, x0, nx, xlo, xhi, xf);
+    Taps(vTexel.y, vScale.y, y0, ny, ylo, yhi, yf);
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int j = 0; j < ny; ++j) {
+        float wy = Weight(j, y0, vScale.y, ylo, yhi, yf);
+        int y = clamp(y0 + j, 0, size.y - 1);
+        for (int i = 0; i < nx; ++i) {
+            float w = wy * Weight(i, x0, vScale.x, xlo, xhi, xf);
+            sum += w * texelFetch(picture, ivec2(clamp(x0 + i, 0, size.x - 1), y), 0);
+            total += w;
         }
-        texel = total > 0.0 ? sum / total : vec4(0.0);
     }
-    colour = texel * vTint;
+    colour = (total > 0.0 ? sum / total : vec4(0.0)) * vTint;
 }
 )";
 
@@ -166,9 +192,41 @@ bool Upright(const float* x, const float* y, int& x0, int& y0, int& x1, int& y1)
     return true;
 }
 
+// The vertex shader with one of the fragment shaders; 0 when they do not link.
+unsigned Link(GLuint vertexShader, const char* fragmentSource) {
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!fs) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetProgramInfoLog(program, sizeof text - 1, nullptr, text);
+        log::Error(std::string("webgl program: ") + text);
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    return program;
+}
+
 }  // namespace
 
-std::unique_ptr<WebGlRenderer> WebGlRenderer::Create(const char* canvasSelector) {
+std::unique_ptr<WebGlRenderer> WebGlRenderer::Create(const char* canvasSelector, bool evenInSoftware) {
+    const int probe = timberfit_webgl2_probe();
+    if (probe == NO_WEBGL2) {
+        log::Warning("no WebGL2 in this browser");
+        return nullptr;
+    }
+    if (probe == SOFTWARE_WEBGL2 && !evenInSoftware) {
+        log::Warning("this browser's WebGL2 has no GPU under it");
+        return nullptr;
+    }
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;  // the page never shows through
@@ -213,25 +271,12 @@ WebGlRenderer::~WebGlRenderer() {
 
 bool WebGlRenderer::MakeObjects() {
     const GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    if (!vs || !fs) return false;
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
+    if (!vs) return false;
+    programs[DIRECT] = Link(vs, DIRECT_SHADER);
+    programs[RESAMPLE] = Link(vs, RESAMPLE_SHADER);
     glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetProgramInfoLog(program, sizeof text - 1, nullptr, text);
-        log::Error(std::string("webgl program: ") + text);
-        return false;
-    }
-    glUseProgram(program);
-    viewportLocation = glGetUniformLocation(program, "viewportSize");
-    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    if (!programs[DIRECT] || !programs[RESAMPLE]) return false;
+    for (int i : {DIRECT, RESAMPLE}) viewportLocations[i] = glGetUniformLocation(programs[i], "viewportSize");
 
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
@@ -274,8 +319,9 @@ void WebGlRenderer::DropObjects() {
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteBuffers(1, &indexBuffer);
     glDeleteVertexArrays(1, &vertexArray);
-    glDeleteProgram(program);
-    vertexBuffer = indexBuffer = vertexArray = program = blank = 0;
+    for (unsigned& program : programs) glDeleteProgram(program);
+    programs[DIRECT] = programs[RESAMPLE] = 0;
+    vertexBuffer = indexBuffer = vertexArray = blank = 0;
 }
 
 int WebGlRenderer::OnContextLost(int, const void*, void* self) {
@@ -284,8 +330,8 @@ int WebGlRenderer::OnContextLost(int, const void*, void* self) {
     renderer->contextLost = true;
     // The names died with the context.
     renderer->ForgetTextures();
-    renderer->program = renderer->vertexArray = renderer->vertexBuffer = renderer->indexBuffer =
-        renderer->blank = 0;
+    renderer->programs[DIRECT] = renderer->programs[RESAMPLE] = 0;
+    renderer->vertexArray = renderer->vertexBuffer = renderer->indexBuffer = renderer->blank = 0;
     return EM_TRUE;  // asks the browser to give it back
 }
 
@@ -346,10 +392,10 @@ void WebGlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
     glClearColor(ToByte(clear.r) / 255.0f, ToByte(clear.g) / 255.0f, ToByte(clear.b) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    // Gathered first, so the vertices go up in one upload; each batch is one texture's run.
+    // Gathered first, so the vertices go up in one upload; each batch is one run of one texture
+    // and one program.
     batches.clear();
     vertices.clear();
-    GLuint current = blank;
     for (const DrawQuad& q : quads) {
         if (q.color.a <= 0.0f) continue;
         const CachedTexture* texture = nullptr;
@@ -360,16 +406,16 @@ void WebGlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
         const size_t before = vertices.size();
         AddQuad(q, texture);
         if (vertices.size() == before) continue;
-        // A flat quad ignores the texture, so it joins whatever batch is open, and a batch of flat
-        // quads alone takes the next picture's.
-        if (texture && !batches.empty() && batches.back().texture == blank)
-            batches.back().texture = current = texture->texture;
-        const bool breaks = batches.empty() || (texture && texture->texture != current) ||
-                            batches.back().count >= QUADS_PER_DRAW * 4;
-        if (breaks) {
-            if (texture) current = texture->texture;
-            batches.push_back({current, before, 0});
-        }
+        const int program = vertices.back().mode == RESAMPLED ? RESAMPLE : DIRECT;
+        Batch* open = batches.empty() ? nullptr : &batches.back();
+        // A flat quad ignores the texture, so it joins an open batch of its program, and a batch of
+        // flat quads alone takes the next picture's.
+        if (open && texture && open->texture == blank && open->program == program)
+            open->texture = texture->texture;
+        const bool joins = open && open->program == program &&
+                           (!texture || texture->texture == open->texture) &&
+                           open->count < QUADS_PER_DRAW * 4;
+        if (!joins) batches.push_back({texture ? texture->texture : blank, program, before, 0});
         batches.back().count += vertices.size() - before;
     }
     drawCalls = 0;
@@ -383,9 +429,13 @@ void WebGlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glUseProgram(program);
-    glUniform2f(viewportLocation, float(pw), float(ph));
+    int used = -1;
     for (const Batch& batch : batches) {
+        if (batch.program != used) {
+            used = batch.program;
+            glUseProgram(programs[used]);
+            glUniform2f(viewportLocations[used], float(pw), float(ph));
+        }
         const size_t offset = batch.first * sizeof(Vertex);
         constexpr GLsizei stride = sizeof(Vertex);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));

@@ -12,14 +12,18 @@
 // them once a screen stands still: textures premultiplied, upright quads snapped to whole pixels
 // and resampled (box-filtered along an axis that shrinks, bilinear along one that grows), turned
 // ones sampled at the nearest texel, premultiplied "over" in draw order. The whole frame goes into
-// one vertex buffer; a change of texture starts the next draw call. The page makes it with Create
-// and falls back to the software rasteriser where that gives nothing.
+// one vertex buffer; a change of texture (or to the box filter's program) starts the next draw
+// call. The page makes it with Create and falls back to the software rasteriser where that gives
+// nothing.
 namespace engine::web {
 
 class WebGlRenderer : public render::FrameRenderer {
   public:
-    // Null when the canvas (a CSS selector, "#canvas") cannot give a WebGL2 context.
-    static std::unique_ptr<WebGlRenderer> Create(const char* canvasSelector);
+    // Null when the canvas (a CSS selector, "#canvas") cannot give a WebGL2 context, and, unless
+    // evenInSoftware, when the browser's WebGL2 runs without a GPU (SwiftShader, llvmpipe): the
+    // software rasteriser is several times faster than that. The browser is asked on a canvas of
+    // its own first, so a refused canvas can still give the rasteriser a 2D context.
+    static std::unique_ptr<WebGlRenderer> Create(const char* canvasSelector, bool evenInSoftware = false);
     ~WebGlRenderer() override;
     WebGlRenderer(const WebGlRenderer&) = delete;
     WebGlRenderer& operator=(const WebGlRenderer&) = delete;
@@ -72,13 +76,18 @@ class WebGlRenderer : public render::FrameRenderer {
     std::string selector;
     intptr_t context = 0;
     bool contextLost = false;
-    unsigned program = 0, vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, blank = 0;
-    int viewportLocation = -1;
+    // Two programs, so that no fragment shader branches on the sampling: DIRECT for a flat colour,
+    // the nearest texel or bilinear, RESAMPLE for the box filter of a shrinking picture.
+    enum { DIRECT = 0, RESAMPLE = 1 };
+    unsigned programs[2] = {0, 0};
+    int viewportLocations[2] = {-1, -1};
+    unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, blank = 0;
     size_t vertexCapacity = 0;
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::vector<Vertex> vertices;
     struct Batch {
         unsigned texture;
+        int program;
         size_t first, count;  // vertices
     };
     std::vector<Batch> batches;

@@ -121,7 +121,7 @@ void WebWindow::Refit() {
     }
     const render::Viewport& view = renderer.RefreshViewport();
     const ScreenInfo& known = engine.Screen();
-    const float dpi = 160.0f * view.pointsToPixels;  // a CSS pixel is 1/96 inch; phones say 160
+    const float dpi = 96.0f * view.pointsToPixels;  // a CSS pixel is a 96th of an inch
     if (known.width != view.pixelWidth || known.height != view.pixelHeight || known.dpi != dpi)
         engine.SetScreen({view.pixelWidth, view.pixelHeight, dpi});
 }

@@ -1,0 +1,68 @@
+// The page drawn through WebGL2, asked for by the query: headless Chromium's WebGL2 is SwiftShader,
+// which the page otherwise leaves for the software rasteriser. The home screen looks as the
+// desktop draws it, and a classic game just dealt as the page's own rasteriser draws the same
+// moment (the classic screen's layout follows the page's shape, which a desktop window of the
+// canvas's size does not have). The page's frames run only inside commands here, as the desktop's
+// automation runs them, so every picture is of the same moment.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { TOLERANCE, compareWithPicture, expectLooksLikeDesktop, openPhone, startSite } from './harness.mjs';
+
+let site;
+before(async () => {
+  site = await startSite();
+});
+after(async () => {
+  await site?.close();
+});
+
+const QUERY = '?seed=7&date=2026-12-23&frames=manual&renderer=';
+const HOME = [{ cmd: 'step', seconds: 1.5 }];
+const CLASSIC = [
+  { cmd: 'settings', set: { NeedGuide: 0 } },
+  { cmd: 'step', seconds: 0.5 },
+  { cmd: 'click', name: 'startButton' },
+  { cmd: 'step', seconds: 2.0 },
+];
+
+// The automation's screenshot: the renderer's own reading of the frame.
+async function pictureOf(game) {
+  return Buffer.from((await game.command({ cmd: 'screenshot' })).dataUrl.split(',')[1], 'base64');
+}
+
+async function run(game, commands) {
+  for (const command of commands) await game.command(command);
+}
+
+test('WebGL2 draws the home and the classic screens as the desktop and the rasteriser do', async (t) => {
+  const phone = await openPhone(t, site);
+  if (!phone) return;
+  const other = await openPhone(t, site);
+  try {
+    const gl = await phone.openGame(QUERY + 'webgl');
+    if (!(await gl.page.evaluate(() => !!document.createElement('canvas').getContext('webgl2')))) {
+      t.skip('this Chromium has no WebGL2 at all');
+      return;
+    }
+    assert.equal((await gl.state()).renderer.name, 'webgl2', 'WebGL2 draws when asked for');
+    await run(gl, HOME);
+    await expectLooksLikeDesktop(gl, 'home-webgl', HOME);
+
+    const cpu = await other.openGame(QUERY + 'cpu');
+    assert.equal((await cpu.state()).renderer.name, 'cpu');
+    await run(cpu, [...HOME, ...CLASSIC]);
+    await run(gl, CLASSIC);
+    assert.equal((await gl.state()).scene, 'MainGame');
+    // Each renderer's own picture of the whole page (the bars too), pixel for pixel.
+    const { pixelWidth, pixelHeight } = (await gl.state()).page;
+    const d = await compareWithPicture(gl.page, { png: await pictureOf(gl), rect: [0, 0, pixelWidth, pixelHeight] },
+                                       await pictureOf(cpu));
+    console.log(`classic-webgl: against the rasteriser's picture, mean error ${d.meanError.toFixed(3)} per ` +
+                `channel, ${(d.farPixels * 100).toFixed(3)}% of pixels far off`);
+    assert.ok(d.meanError < TOLERANCE.meanError && d.farPixels < TOLERANCE.farPixels, JSON.stringify(d));
+  } finally {
+    await phone.close();
+    await other?.close();
+  }
+});
