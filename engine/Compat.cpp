@@ -11,6 +11,11 @@
 #if defined(TIMBERFIT_STB_IMPLEMENTATION)
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
+// The page decodes only the cross-promotion's icons, PNG or JPEG, from memory: the other
+// decoders would be downloaded for formats no icon server sends.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_PERLIN_IMPLEMENTATION
 #include <stb/stb_image.h>

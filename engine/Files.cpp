@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include "engine/Log.h"
 
@@ -29,11 +28,20 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t ma
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    // Plain reads rather than a stream: an fstream brings the whole of the locale machinery into
+    // the browser build's download.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     std::string data(size_t(size), '\0');
-    in.read(data.data(), std::streamsize(size));
-    data.resize(size_t(in.gcount()));
+    size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    data.resize(got);
     return data;
 }
 

@@ -7,9 +7,14 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g -DNDEBUG")
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
 endif()
-# Without -fexceptions emscripten silently turns exceptions off, and the game catches them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Without an exceptions flag emscripten silently turns exceptions off, and the game catches them.
+# The browser's own exceptions (Chromium 95, Firefox 100, Safari 15.2 and on), not emscripten's
+# JavaScript ones, which wrap every call that may throw: a smaller wasm and script.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# Link-time optimisation drops what the page never calls and inlines across the files.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # Only the header-only libraries the game uses are taken from the system (never its other
 # headers, which are glibc's): through a folder of links of their own.
@@ -68,14 +73,25 @@ target_compile_definitions(timberfit_app PRIVATE
   TIMBERFIT_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/timberfit"
   TIMBERFIT_BUILD_DIR="${CMAKE_BINARY_DIR}")
 
-# The fonts: a Latin subset of the desktop's faces, made from Debian's fonts-dejavu-core.
+# What paints and what runs in every frame stays -O2 (-Os paints the art three times slower); the
+# code run once or on a tap (the automation driver, the dialogs, the stores, the services, the
+# scenes' making) is built for size, most of the page's download.
+set(WEB_HOT_CODE "/engine/render/(Rasterizer|SoftwareRenderer|FrameRenderer)\\.cpp$|/engine/backends/web/(WebGl|Canvas)Renderer\\.cpp$|/engine/(Compat|TextRaster|Engine|Node|Tweens?|Audio)\\.cpp$|/game/art/")
+foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
+  if(NOT source MATCHES "${WEB_HOT_CODE}")
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -Oz)
+  endif()
+endforeach()
+
+# The fonts: the printable ASCII subset of the desktop's faces (every text the game shows is ASCII;
+# Latin-1 beside it adds 8 KB to the gzipped download), made from Debian's fonts-dejavu-core.
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
 set(WEB_FONT_FILES)
 foreach(face DejaVuSans DejaVuSans-Bold)
   set(source /usr/share/fonts/truetype/dejavu/${face}.ttf)
   add_custom_command(OUTPUT ${WEB_FONTS}/${face}.ttf
     COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_FONTS}
-    COMMAND /usr/bin/python3 -m fontTools.subset ${source} --unicodes=U+0020-007E,U+00A0-00FF
+    COMMAND /usr/bin/python3 -m fontTools.subset ${source} --unicodes=U+0020-007E
             --layout-features=kern --no-hinting --drop-tables+=FFTM --output-file=${WEB_FONTS}/${face}.ttf
     DEPENDS ${source}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
@@ -88,7 +104,16 @@ file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 add_executable(timberfit app/web/WebMain.cpp)
 target_link_libraries(timberfit PRIVATE timberfit_app timberfit_web)
 add_dependencies(timberfit timberfit_fonts)
-set_target_properties(timberfit PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_FONT_FILES};${WEB_ASSETS}")
+set_target_properties(timberfit PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_FONT_FILES};${WEB_ASSETS};${CMAKE_SOURCE_DIR}/web/fs-names.js")
+# The closure compiler makes the script a third smaller; emscripten finds it through
+# EM_CLOSURE_COMPILER. The version emscripten 3.1.6 was made with is in package.json (npm ci).
+set(WEB_CLOSURE_COMPILER ${CMAKE_SOURCE_DIR}/node_modules/.bin/google-closure-compiler)
+if(EXISTS ${WEB_CLOSURE_COMPILER})
+  target_link_options(timberfit PRIVATE "SHELL:--closure 1" "SHELL:--post-js ${CMAKE_SOURCE_DIR}/web/fs-names.js")
+  set_property(TARGET timberfit PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${WEB_CLOSURE_COMPILER}")
+else()
+  message(WARNING "${WEB_CLOSURE_COMPILER} is missing (scripts/install-deps runs npm ci): the page's script is not minified")
+endif()
 target_link_options(timberfit PRIVATE
   -O2
   -sENVIRONMENT=web
@@ -98,6 +123,8 @@ target_link_options(timberfit PRIVATE
   -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
+  # The small allocator: the game allocates little per frame, and dlmalloc is 6 KB of code.
+  -sMALLOC=emmalloc
   -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','stringToUTF8','lengthBytesUTF8','FS']"

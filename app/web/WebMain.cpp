@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,11 +49,13 @@ EM_JS(char*, timberfit_query, (), {
 
 // For the start-up figures: when each step was reached, in window.timberfit.marks.
 EM_JS(void, timberfit_mark, (const char* step), {
-    if (window.timberfit && window.timberfit.marks) window.timberfit.marks[UTF8ToString(step)] = performance.now();
+    // Quoted names: the closure compiler keeps them as the page spells them.
+    var page = window['timberfit'];
+    if (page && page['marks']) page['marks'][UTF8ToString(step)] = performance.now();
 });
 
 EM_JS(void, timberfit_page_ready, (), {
-    if (Module.onTimberfitReady) Module.onTimberfitReady();
+    if (Module['onTimberfitReady']) Module['onTimberfitReady']();
 });
 // clang-format on
 
@@ -242,7 +244,7 @@ int main() {
     p.options.debugLog = Parameter(query, "log").has_value();
     p.manualFrames = Parameter(query, "frames") == std::optional<std::string>("manual");
     if (!engine::text::LoadFonts(REGULAR_FONT, BOLD_FONT)) {
-        std::cerr << "timberfit: the page's fonts are missing\n";
+        std::fputs("timberfit: the page's fonts are missing\n", stderr);
         return 1;
     }
     engine::web::FitCanvas();
@@ -252,7 +254,7 @@ int main() {
         : drawing == std::optional<std::string>("webgl") ? engine::web::Drawing::WebGl
                                                          : engine::web::Drawing::Automatic);
     if (!p.renderer) {
-        std::cerr << "timberfit: the canvas gives no context to draw with\n";
+        std::fputs("timberfit: the canvas gives no context to draw with\n", stderr);
         return 1;
     }
     p.renderer->onFirstFrame = [] { timberfit_mark("firstFrame"); };
