@@ -3,17 +3,11 @@
 // screen or of the classic screen lies inside an inset, nothing of the game is drawn there, and a
 // tap still lands on what it touches.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { openPhone, startSite } from './harness.mjs';
+import { openPhone, siteForTests } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 const PHONES = [
   // A tall phone: the bars above and below the canvas are deeper than its notch already.
