@@ -6,7 +6,6 @@
 #include <memory>
 #include <thread>
 
-#include "LocalServer.h"
 #include "NetFixture.h"
 #include "Norvale/CrossManager.h"
 #include "app/Automation.h"
@@ -16,6 +15,7 @@
 #include "engine/Ui.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlHttp.h"
+#include "support/LocalServer.h"
 
 // The promotion tile on the real home screen, through the real libcurl client: silent on a
 // default install, showing a game from a configured sheet, and opening its store page on a tap.
