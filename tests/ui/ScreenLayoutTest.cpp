@@ -118,11 +118,14 @@ std::vector<Box> Layout(const nlohmann::json& nodes) {
         if (name == "DemoBanner") boxes.push_back(MakeBox("banner", n));
         if (name == "TrayGroove") boxes.push_back(MakeBox("tray", n));
     });
-    // The classic board with its frame; a challenge board is its cells.
+    // The classic board with its frame; a challenge board is its cells (not the pieces fitted in).
     if (const nlohmann::json* frame = FindNode(nodes, "midImage")) boxes.push_back(MakeBox("board", *frame));
     if (const nlohmann::json* board = FindNode(nodes, "Board"); board && !FindNode(nodes, "midImage")) {
         std::vector<Box> cells;
-        for (const auto& cell : (*board)["children"]) cells.push_back(MakeBox("cell", cell));
+        for (const auto& cell : (*board)["children"]) {
+            if (cell["name"].get<std::string>().rfind("Wood_", 0) == 0)
+                cells.push_back(MakeBox("cell", cell));
+        }
         if (!cells.empty()) boxes.push_back(Union("board", "Board cells", cells));
     }
     // The waiting pieces: the classic slots' and the challenge tray's, by what is seen of them.
