@@ -28,6 +28,7 @@ struct Screen {
     int width, height;
     float ratio;
     Insets insets;
+    float pointDpi = 96.0f;  // a CSS pixel; a desktop display says its own
 };
 
 // The renderer's own fitting of the canvas for that screen, without drawing anything.
@@ -213,7 +214,7 @@ std::vector<Screen> Screens() {
         }
     }
     out.push_back({"wide phone, side insets", 540, 860, 3.0f, CORNERS});
-    // Desktop windows: the SDL backend reports pixels and 96 dpi a point.
+    // Desktop windows: the SDL backend reports pixels and the display's dpi times pixels a point.
     const Phone windows[] = {{"window 540x960", 540, 960},
                              {"window 720x1280", 720, 1280},
                              {"window 1080x1920", 1080, 1920},
@@ -222,6 +223,9 @@ std::vector<Screen> Screens() {
     for (const Phone& w : windows) {
         for (float ratio : {1.0f, 2.0f}) out.push_back({w.name, w.width, w.height, ratio, NONE});
     }
+    // Dense displays, where the estimate is largest: 320 and 480 dpi in all.
+    out.push_back({"window 720x1280, 160 dpi display", 720, 1280, 2.0f, NONE, 160.0f});
+    out.push_back({"window 720x1280, 240 dpi display", 720, 1280, 2.0f, NONE, 240.0f});
     return out;
 }
 
@@ -230,7 +234,7 @@ class ScreenLayout : public GameFixture, public ::testing::WithParamInterface<st
     void Tell(const Screen& s) {
         const int w = int(std::lround(float(s.width) * s.ratio)),
                   h = int(std::lround(float(s.height) * s.ratio));
-        E().SetScreen({w, h, 96.0f * s.ratio});
+        E().SetScreen({w, h, s.pointDpi * s.ratio});
     }
     nlohmann::json Nodes() { return Cmd({{"cmd", "nodes"}})["nodes"]; }
     void Until(const std::function<bool(const nlohmann::json&)>& ready, const char* what) {
