@@ -75,9 +75,9 @@ target_compile_definitions(timberfit_app PRIVATE
 
 # What paints and what runs in every frame stays -O2 (-Os paints the art three times slower); the
 # code run once or on a tap (the automation driver, the dialogs, the stores, the services, the
-# scenes' making) is built for size, most of the page's download.
+# scenes' making, the page's glue to the browser) is built for size, most of the page's download.
 set(WEB_HOT_CODE "/engine/render/(Rasterizer|SoftwareRenderer|FrameRenderer)\\.cpp$|/engine/backends/web/(WebGl|Canvas)Renderer\\.cpp$|/engine/(Compat|TextRaster|Engine|Node|Tweens?|Audio)\\.cpp$|/game/art/")
-foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
+foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES} ${WEB_SOURCES} ${HEADLESS_SOURCES} app/web/WebMain.cpp)
   if(NOT source MATCHES "${WEB_HOT_CODE}")
     set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -Oz)
   endif()
