@@ -114,8 +114,11 @@ if(EXISTS ${WEB_CLOSURE_COMPILER})
 else()
   message(WARNING "${WEB_CLOSURE_COMPILER} is missing (scripts/install-deps runs npm ci): the page's script is not minified")
 endif()
+# Linked for size: binaryen's size passes and the glue's dead code removed with the wasm's (-O2
+# leaves both). Each file keeps the level it was compiled at, which link-time optimisation honours:
+# the painting and the frames measured no slower.
 target_link_options(timberfit PRIVATE
-  -O2
+  -Oz
   -sENVIRONMENT=web
   # WebGL2 alone: where only WebGL1 is, the software rasteriser draws instead.
   -sUSE_WEBGL2=1
