@@ -41,7 +41,7 @@ target_include_directories(timberfit_engine PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_B
 target_include_directories(timberfit_engine SYSTEM PUBLIC ${WEB_SYSTEM_HEADERS})
 target_compile_definitions(timberfit_engine PUBLIC TIMBERFIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # stb's implementations, once (Debian ships them only compiled, for the desktop).
-set_source_files_properties(engine/Compat.cpp PROPERTIES COMPILE_DEFINITIONS TIMBERFIT_STB_IMPLEMENTATION
+set_source_files_properties(engine/Compat.cpp engine/StbImageWrite.cpp PROPERTIES COMPILE_DEFINITIONS TIMBERFIT_STB_IMPLEMENTATION
   COMPILE_OPTIONS "-Wno-unused-function;-Wno-missing-field-initializers;-Wno-sign-compare;-Wno-unused-but-set-variable")
 
 file(GLOB_RECURSE HEADLESS_SOURCES CONFIGURE_DEPENDS engine/backends/headless/*.cpp)
