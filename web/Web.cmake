@@ -77,8 +77,11 @@ target_compile_definitions(timberfit_app PRIVATE
 # code run once or on a tap (the automation driver, the dialogs, the stores, the services, the
 # scenes' making, the page's glue to the browser) is built for size, most of the page's download.
 set(WEB_HOT_CODE "/engine/render/(Rasterizer|SoftwareRenderer|FrameRenderer)\\.cpp$|/engine/backends/web/(WebGl|Canvas)Renderer\\.cpp$|/engine/(Compat|TextRaster|Engine|Node|Tweens?|Audio)\\.cpp$|/game/art/")
+# Of the art, Art.cpp only chooses what to paint and when: each painter then keeps its own code
+# rather than a copy inlined into the family that calls it.
+set(WEB_COLD_ART "/game/art/Art\\.cpp$")
 foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES} ${WEB_SOURCES} ${HEADLESS_SOURCES} app/web/WebMain.cpp)
-  if(NOT source MATCHES "${WEB_HOT_CODE}")
+  if(source MATCHES "${WEB_COLD_ART}" OR NOT source MATCHES "${WEB_HOT_CODE}")
     set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -Oz)
   endif()
 endforeach()
