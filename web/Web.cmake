@@ -87,7 +87,9 @@ foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES} ${WEB_SOURCES} $
 endforeach()
 
 # The fonts: the printable ASCII subset of the desktop's faces (every text the game shows is ASCII;
-# Latin-1 beside it adds 8 KB to the gzipped download), made from Debian's fonts-dejavu-core.
+# Latin-1 beside it adds 8 KB to the gzipped download), made from Debian's fonts-dejavu-core. The
+# layout tables stb_truetype never reads are dropped: MATH alone kept a kilobyte of glyphs no text
+# uses (the glyphs, metrics and kerning stb_truetype reads are the same).
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
 set(WEB_FONT_FILES)
 foreach(face DejaVuSans DejaVuSans-Bold)
@@ -95,7 +97,7 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   add_custom_command(OUTPUT ${WEB_FONTS}/${face}.ttf
     COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_FONTS}
     COMMAND /usr/bin/python3 -m fontTools.subset ${source} --unicodes=U+0020-007E
-            --layout-features=kern --no-hinting --drop-tables+=FFTM --output-file=${WEB_FONTS}/${face}.ttf
+            --layout-features=kern --no-hinting --drop-tables+=FFTM,MATH,GSUB,GDEF --output-file=${WEB_FONTS}/${face}.ttf
     DEPENDS ${source}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Subsetting ${face} for the page")
