@@ -7,19 +7,11 @@
 #include <cstdlib>
 
 // Debian ships stb's implementations only compiled (libstb.a), which the browser build cannot
-// link: it compiles them here, once.
+// link: it compiles them here, once (the PNG writer in StbImageWrite.cpp). The page decodes images
+// with the browser's decoder, not stb's.
 #if defined(TIMBERFIT_STB_IMPLEMENTATION)
 #define STB_TRUETYPE_IMPLEMENTATION
-#define STB_IMAGE_IMPLEMENTATION
-// The page decodes only the cross-promotion's icons, PNG or JPEG, from memory: the other
-// decoders would be downloaded for formats no icon server sends.
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_PERLIN_IMPLEMENTATION
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 #include <stb/stb_perlin.h>
 #include <stb/stb_truetype.h>
 #endif

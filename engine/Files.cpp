@@ -139,11 +139,44 @@ std::filesystem::path KeepAside(const std::filesystem::path& path) {
     return aside;
 }
 
+namespace {
+// std::filesystem::copy_file goes through an fstream in the browser's C++ library, which brings the
+// whole of the locale machinery into the page: plain reads and writes instead.
+bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    char buffer[16384];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t written = 0; ok && written < n;) {
+            const ssize_t w = ::write(out, buffer + written, size_t(n - written));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) ok = false;
+            else written += w;
+        }
+        if (!ok) break;
+    }
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (!ok) ::unlink(to.c_str());
+    return ok;
+}
+}  // namespace
+
 std::filesystem::path KeepCopy(const std::filesystem::path& path) {
     const auto aside = AsideName(path);
-    std::error_code ec;
-    std::filesystem::copy_file(path, aside, ec);
-    if (ec) return {};
+    if (!CopyFile(path, aside)) return {};
     log::Warning("kept a copy of damaged " + path.string() + " as " + aside.string());
     return aside;
 }

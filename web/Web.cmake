@@ -40,7 +40,7 @@ set(TIMBERFIT_APP_LEAVE_OUT "/app/(main|Windowed|LineReader)\\.cpp$")
 include(${CMAKE_SOURCE_DIR}/cmake/Libraries.cmake)
 target_include_directories(timberfit_engine SYSTEM PUBLIC ${WEB_SYSTEM_HEADERS})
 # stb's implementations, once (Debian ships them only compiled, for the desktop).
-set_source_files_properties(engine/Compat.cpp PROPERTIES COMPILE_DEFINITIONS TIMBERFIT_STB_IMPLEMENTATION
+set_source_files_properties(engine/Compat.cpp engine/StbImageWrite.cpp PROPERTIES COMPILE_DEFINITIONS TIMBERFIT_STB_IMPLEMENTATION
   COMPILE_OPTIONS "-Wno-unused-function;-Wno-missing-field-initializers;-Wno-sign-compare;-Wno-unused-but-set-variable")
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS engine/backends/web/*.cpp)
@@ -49,16 +49,21 @@ target_link_libraries(timberfit_web PUBLIC timberfit_engine timberfit_headless)
 
 # What paints and what runs in every frame stays -O2 (-Os paints the art three times slower); the
 # code run once or on a tap (the automation driver, the dialogs, the stores, the services, the
-# scenes' making) is built for size, most of the page's download.
+# scenes' making, the page's glue to the browser) is built for size, most of the page's download.
 set(WEB_HOT_CODE "/engine/render/(Rasterizer|SoftwareRenderer|FrameRenderer)\\.cpp$|/engine/backends/web/(WebGl|Canvas)Renderer\\.cpp$|/engine/(Compat|TextRaster|Engine|Node|Tweens?|Audio)\\.cpp$|/game/art/")
-foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
-  if(NOT source MATCHES "${WEB_HOT_CODE}")
+# Of the art, Art.cpp only chooses what to paint and when: each painter then keeps its own code
+# rather than a copy inlined into the family that calls it.
+set(WEB_COLD_ART "/game/art/Art\\.cpp$")
+foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES} ${WEB_SOURCES} ${HEADLESS_SOURCES} app/web/WebMain.cpp)
+  if(source MATCHES "${WEB_COLD_ART}" OR NOT source MATCHES "${WEB_HOT_CODE}")
     set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -Oz)
   endif()
 endforeach()
 
 # The fonts: the printable ASCII subset of the desktop's faces (every text the game shows is ASCII;
-# Latin-1 beside it adds 8 KB to the gzipped download), made from Debian's fonts-dejavu-core.
+# Latin-1 beside it adds 8 KB to the gzipped download), made from Debian's fonts-dejavu-core. The
+# layout tables stb_truetype never reads are dropped: MATH alone kept a kilobyte of glyphs no text
+# uses (the glyphs, metrics and kerning stb_truetype reads are the same).
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
 set(WEB_FONT_FILES)
 foreach(face DejaVuSans DejaVuSans-Bold)
@@ -66,7 +71,7 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   add_custom_command(OUTPUT ${WEB_FONTS}/${face}.ttf
     COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_FONTS}
     COMMAND /usr/bin/python3 -m fontTools.subset ${source} --unicodes=U+0020-007E
-            --layout-features=kern --no-hinting --drop-tables+=FFTM --output-file=${WEB_FONTS}/${face}.ttf
+            --layout-features=kern --no-hinting --drop-tables+=FFTM,MATH,GSUB,GDEF --output-file=${WEB_FONTS}/${face}.ttf
     DEPENDS ${source}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Subsetting ${face} for the page")
@@ -88,8 +93,11 @@ if(EXISTS ${WEB_CLOSURE_COMPILER})
 else()
   message(WARNING "${WEB_CLOSURE_COMPILER} is missing (scripts/install-deps runs npm ci): the page's script is not minified")
 endif()
+# Linked for size: binaryen's size passes and the glue's dead code removed with the wasm's (-O2
+# leaves both). Each file keeps the level it was compiled at, which link-time optimisation honours:
+# the painting and the frames measured no slower.
 target_link_options(timberfit PRIVATE
-  -O2
+  -Oz
   -sENVIRONMENT=web
   # WebGL2 alone: where only WebGL1 is, the software rasteriser draws instead.
   -sUSE_WEBGL2=1

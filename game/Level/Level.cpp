@@ -6,6 +6,7 @@
 
 #include "Level/LevelCheck.h"
 #include "classic/WidgetData.h"
+#include "engine/Json.h"
 
 namespace Level {
 
@@ -36,7 +37,7 @@ std::optional<std::vector<std::vector<int>>> IntegerRows(const nlohmann::json& o
 }  // namespace
 
 std::optional<Level> Level::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = engine::ParseJson(text);
     if (!json.is_object()) return std::nullopt;
     auto grid = IntegerRows(json, "allWoodPosition");
     auto pieces = IntegerRows(json, "allWidget");

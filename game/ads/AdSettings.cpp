@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace {
@@ -74,7 +75,7 @@ AdSettings AdSettings::Defaults() {
 
 AdSettings AdSettings::Parse(const std::string& text) {
     AdSettings settings = Defaults();
-    const Json doc = Json::parse(text, nullptr, false);
+    const Json doc = engine::ParseJson(text);
     if (!doc.is_object()) {
         engine::log::Warning("ads.json is not a JSON object; using the default ad settings");
         return settings;

@@ -66,27 +66,22 @@ std::optional<LevelData> Reject(const std::string& why) {
 }  // namespace
 
 std::string GameDataSave::ToJson(const LevelData& data) {
-    nlohmann::ordered_json root;
-    root["Score"] = data.Score;
-    root["AllBlock"] = nlohmann::ordered_json::array();
-    for (const BlockData& block : data.AllBlock) {
-        nlohmann::ordered_json b;
-        b["ColorID"] = block.ColorID;
-        b["RowNum"] = block.RowNum;
-        b["ColumnNum"] = block.ColumnNum;
-        root["AllBlock"].push_back(std::move(b));
+    // Written in the record's own key order by hand: an order-keeping JSON type of its own would
+    // bring a second copy of the library's writer into the browser build. Numbers as it writes them.
+    auto number = [](auto value) { return nlohmann::json(value).dump(); };
+    std::string out = "{\"Score\":" + number(data.Score) + ",\"AllBlock\":[";
+    for (size_t i = 0; i < data.AllBlock.size(); ++i) {
+        const BlockData& block = data.AllBlock[i];
+        out += (i ? ",{\"ColorID\":" : "{\"ColorID\":") + number(block.ColorID) +
+               ",\"RowNum\":" + number(block.RowNum) + ",\"ColumnNum\":" + number(block.ColumnNum) + "}";
     }
-    if (data.Tutorial) root["Tutorial"] = true;
-    root["widgets"] = nlohmann::ordered_json::array();
-    for (const WidgetDataModel& widget : data.widgets) {
-        nlohmann::ordered_json w;
-        w["Id"] = widget.Id;
-        w["Index"] = widget.Index;
-        w["X"] = widget.X;
-        w["Y"] = widget.Y;
-        root["widgets"].push_back(std::move(w));
+    out += data.Tutorial ? "],\"Tutorial\":true,\"widgets\":[" : "],\"widgets\":[";
+    for (size_t i = 0; i < data.widgets.size(); ++i) {
+        const WidgetDataModel& widget = data.widgets[i];
+        out += (i ? ",{\"Id\":" : "{\"Id\":") + number(widget.Id) + ",\"Index\":" + number(widget.Index) +
+               ",\"X\":" + number(widget.X) + ",\"Y\":" + number(widget.Y) + "}";
     }
-    return root.dump();
+    return out + "]}";
 }
 
 std::optional<LevelData> GameDataSave::Parse(const std::string& text, int boardWidth) {

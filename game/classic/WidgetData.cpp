@@ -1,68 +1,78 @@
 #include "classic/WidgetData.h"
 
+#include <iterator>
 #include <memory>
 
 namespace {
 
 struct CatalogueEntry {
-    WidgetConfig rows;
+    // Rows top to bottom, as the shape is seen on screen, split by '/'; '1' a block, '0' a hole.
+    // Text rather than nested braces: nested initialiser lists compile to kilobytes of code.
+    const char* rows;
     int startRate;  // 0: no entry in either rate table
     int endRate;
 };
 
-// Rows are written top to bottom, as the shapes are seen on screen.
-const std::vector<CatalogueEntry>& Catalogue() {
-    static const std::vector<CatalogueEntry> entries = {
-        {{{1}}, 100, 75},                              // 1
-        {{{1}, {1}}, 100, 75},                         // 2
-        {{{1}, {1}, {1}}, 90, 80},                     // 3
-        {{{1, 1}}, 100, 75},                           // 4
-        {{{1, 1}, {1, 0}}, 85, 90},                    // 5
-        {{{1, 1, 1}}, 90, 80},                         // 6
-        {{{0, 1}, {1, 1}}, 85, 90},                    // 7
-        {{{1, 0}, {1, 1}}, 85, 90},                    // 8
-        {{{1, 1, 1, 1}}, 85, 95},                      // 9
-        {{{1, 1}, {1, 1}}, 90, 95},                    // 10
-        {{{1, 1}, {0, 1}}, 85, 90},                    // 11
-        {{{1}, {1}, {1}, {1}}, 85, 95},                // 12
-        {{{1, 1, 1, 1, 1}}, 75, 100},                  // 13
-        {{{1}, {1}, {1}, {1}, {1}}, 75, 100},          // 14
-        {{{1, 1, 1}, {1, 0, 0}, {1, 0, 0}}, 70, 100},  // 15
-        {{{0, 0, 1}, {0, 0, 1}, {1, 1, 1}}, 70, 100},  // 16
-        {{{1, 0, 0}, {1, 0, 0}, {1, 1, 1}}, 70, 100},  // 17
-        {{{1, 1, 1}, {0, 0, 1}, {0, 0, 1}}, 70, 100},  // 18
-        {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 70, 100},  // 19
-        {{{0, 1, 0}, {1, 1, 1}, {0, 1, 0}}, 0, 0},     // 20
-        {{{1, 1, 1}, {0, 1, 0}}, 70, 100},             // 21
-        {{{1, 1, 1}, {1, 0, 0}}, 0, 0},                // 22
-        {{{0, 0, 1}, {1, 1, 1}}, 0, 0},                // 23
-        {{{0, 1, 0}, {1, 1, 1}}, 70, 100},             // 24
-        {{{1, 0}, {1, 0}, {1, 1}}, 0, 0},              // 25
-        {{{1, 1}, {0, 1}, {0, 1}}, 0, 0},              // 26
-        {{{1, 0}, {1, 1}, {1, 0}}, 70, 100},           // 27
-        {{{0, 1}, {1, 1}, {0, 1}}, 70, 100},           // 28
-        {{{1, 0}, {1, 1}, {0, 1}}, 0, 0},              // 29
-        {{{0, 1}, {1, 1}, {1, 0}}, 0, 0},              // 30
-        {{{0, 1, 1}, {1, 1, 0}}, 0, 0},                // 31
-        {{{1, 1, 0}, {0, 1, 1}}, 0, 0},                // 32
-        {{{1, 0, 0}, {1, 1, 1}}, 0, 0},                // 33
-        {{{1, 1, 1}, {0, 0, 1}}, 0, 0},                // 34
-        {{{0, 1}, {0, 1}, {1, 1}}, 0, 0},              // 35
-        {{{1, 1}, {1, 0}, {1, 0}}, 0, 0},              // 36
-    };
-    return entries;
+constexpr CatalogueEntry CATALOGUE[] = {
+    {"1", 100, 75},            // 1
+    {"1/1", 100, 75},          // 2
+    {"1/1/1", 90, 80},         // 3
+    {"11", 100, 75},           // 4
+    {"11/10", 85, 90},         // 5
+    {"111", 90, 80},           // 6
+    {"01/11", 85, 90},         // 7
+    {"10/11", 85, 90},         // 8
+    {"1111", 85, 95},          // 9
+    {"11/11", 90, 95},         // 10
+    {"11/01", 85, 90},         // 11
+    {"1/1/1/1", 85, 95},       // 12
+    {"11111", 75, 100},        // 13
+    {"1/1/1/1/1", 75, 100},    // 14
+    {"111/100/100", 70, 100},  // 15
+    {"001/001/111", 70, 100},  // 16
+    {"100/100/111", 70, 100},  // 17
+    {"111/001/001", 70, 100},  // 18
+    {"111/111/111", 70, 100},  // 19
+    {"010/111/010", 0, 0},     // 20
+    {"111/010", 70, 100},      // 21
+    {"111/100", 0, 0},         // 22
+    {"001/111", 0, 0},         // 23
+    {"010/111", 70, 100},      // 24
+    {"10/10/11", 0, 0},        // 25
+    {"11/01/01", 0, 0},        // 26
+    {"10/11/10", 70, 100},     // 27
+    {"01/11/01", 70, 100},     // 28
+    {"10/11/01", 0, 0},        // 29
+    {"01/11/10", 0, 0},        // 30
+    {"011/110", 0, 0},         // 31
+    {"110/011", 0, 0},         // 32
+    {"100/111", 0, 0},         // 33
+    {"111/001", 0, 0},         // 34
+    {"01/01/11", 0, 0},        // 35
+    {"11/10/10", 0, 0},        // 36
+};
+static_assert(std::size(CATALOGUE) == WidgetData::SHAPE_COUNT);
+
+WidgetConfig Rows(const char* text) {
+    WidgetConfig rows(1);
+    for (const char* c = text; *c; ++c) {
+        if (*c == '/')
+            rows.emplace_back();
+        else
+            rows.back().push_back(*c == '1' ? 1 : 0);
+    }
+    return rows;
 }
 
 }  // namespace
 
 WidgetData::WidgetData() {
-    const auto& entries = Catalogue();
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < std::size(CATALOGUE); ++i) {
         const int id = int(i) + 1;
-        allWidgetConfig.push_back(entries[i].rows);
-        if (entries[i].startRate > 0) {
-            startWidgetAppearRate[id] = entries[i].startRate;
-            endWidgetAppearRate[id] = entries[i].endRate;
+        allWidgetConfig.push_back(Rows(CATALOGUE[i].rows));
+        if (CATALOGUE[i].startRate > 0) {
+            startWidgetAppearRate[id] = CATALOGUE[i].startRate;
+            endWidgetAppearRate[id] = CATALOGUE[i].endRate;
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Json.h"
+
 namespace {
 
 constexpr size_t MAX_FIELD_LENGTH = 256;
@@ -21,7 +23,7 @@ void ReadFloat(const nlohmann::json& root, const char* key, float& out) {
 }  // namespace
 
 std::optional<IpLocation> IpLocation::FromJson(const std::string& text) {
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json root = engine::ParseJson(text);
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
     IpLocation location;
     ReadString(root, "as", location._as);

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace {
@@ -81,7 +82,7 @@ bool ReadRoot(const Json& root, NetworkConfig& config) {
 }  // namespace
 
 NetworkConfig NetworkConfig::Parse(const std::string& text) {
-    const Json root = Json::parse(text, nullptr, false);
+    const Json root = engine::ParseJson(text);
     NetworkConfig config;
     if (root.is_discarded() || !ReadRoot(root, config)) {
         engine::log::Warning("network configuration ignored: not valid");

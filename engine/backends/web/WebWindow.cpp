@@ -14,6 +14,7 @@ namespace engine::web {
 namespace {
 
 WebWindow* instance = nullptr;
+uintptr_t loops = 0;  // each Run's animation frame loop by its number, so only the latest goes on
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
     return static_cast<WebWindow*>(user)->HandleTouch(type, event);
@@ -38,6 +39,12 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
 }
 
 // clang-format off
+// Whether the runtime has stopped on a fatal error: the frames stop then, as emscripten's own main
+// loop stops them.
+EM_JS(int, timberfit_aborted, (), {
+    return ABORT ? 1 : 0;
+});
+
 // The page keeps one history entry of its own: the browser's back button takes it and comes here
 // (the back key), and the entry is put back so the next press does the same.
 EM_JS(void, timberfit_keep_history_entry, (), {
@@ -86,7 +93,6 @@ WebWindow::WebWindow(Engine& engine_, render::FrameRenderer& renderer_) : engine
 }
 
 WebWindow::~WebWindow() {
-    emscripten_cancel_main_loop();
     emscripten_html5_remove_all_event_listeners();
     if (instance == this) instance = nullptr;
 }
@@ -94,17 +100,20 @@ WebWindow::~WebWindow() {
 void WebWindow::Run(std::function<void(float)> frame_) {
     frame = std::move(frame_);
     lastFrameMs = emscripten_get_now();
-    emscripten_set_main_loop_arg(
-        [](void* user) {
-            auto* self = static_cast<WebWindow*>(user);
+    // The browser's animation frames as html5.h asks for them: emscripten's main loop would bring
+    // its whole browser glue into the page's script for the same frames.
+    emscripten_request_animation_frame_loop(
+        [](double, void* loop) -> EM_BOOL {
+            WebWindow* self = instance;
+            if (!self || reinterpret_cast<uintptr_t>(loop) != self->loop || timberfit_aborted()) return EM_FALSE;
             const double now = emscripten_get_now();
             const float seconds = float((now - self->lastFrameMs) / 1000.0);
             self->lastFrameMs = now;
             // A hidden tab gets no animation frames; one that does is not played meanwhile.
-            if (self->hidden || !self->frame) return;
-            self->frame(std::clamp(seconds, 0.0f, MAXIMUM_FRAME_SECONDS));
+            if (!self->hidden && self->frame) self->frame(std::clamp(seconds, 0.0f, MAXIMUM_FRAME_SECONDS));
+            return EM_TRUE;
         },
-        this, 0, 0);
+        reinterpret_cast<void*>(loop = ++loops));
 }
 
 void WebWindow::BeforeFrame() {

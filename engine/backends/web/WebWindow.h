@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/Math.h"
@@ -56,6 +57,7 @@ class WebWindow {
     render::FrameRenderer& renderer;
     std::function<void(float)> frame;
     double lastFrameMs = 0;
+    uintptr_t loop = 0;  // the animation frame loop that calls `frame`; an older one stops
     double canvasLeft = 0, canvasTop = 0;  // the canvas's place in the page, CSS pixels
     bool hidden = false;
     PointerRouter pointer;
