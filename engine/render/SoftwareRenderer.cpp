@@ -45,7 +45,10 @@ uint64_t HashPixels(const Bitmap& bitmap) {
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer() {
-    threads = std::clamp(HardwareThreads() / 2, 1, MAX_THREADS);
+    // Half the cores leave the rest to the game and the system, but two of two: the game waits for
+    // the frame anyway.
+    const int cores = HardwareThreads();
+    threads = std::clamp(std::max(std::min(cores, 2), cores / 2), 1, MAX_THREADS);
     // TIMBERFIT_RENDER_THREADS fixes the count (benchmarks compare one thread with several).
     if (const char* forced = std::getenv("TIMBERFIT_RENDER_THREADS"))
         threads = std::clamp(std::atoi(forced), 1, 16);
