@@ -405,12 +405,15 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
     EvictUnused();
 }
 
-void SoftwareRenderer::ChangedRows(int& first, int& end) const {
-    first = end = 0;
+void SoftwareRenderer::ChangedRows(std::vector<std::pair<int, int>>& runs) const {
+    runs.clear();
     for (size_t i = 0; i < changedStripes.size(); ++i) {
         if (!changedStripes[i]) continue;
-        if (end == 0) first = int(i) * STRIPE_ROWS;
-        end = std::min(target.height, int(i + 1) * STRIPE_ROWS);
+        const int first = int(i) * STRIPE_ROWS, end = std::min(target.height, first + STRIPE_ROWS);
+        if (!runs.empty() && runs.back().second == first)
+            runs.back().second = end;
+        else
+            runs.emplace_back(first, end);
     }
 }
 
