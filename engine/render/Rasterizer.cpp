@@ -41,6 +41,38 @@ struct Tint {
     }
 };
 
+// `n` texels of a row-major texture nearest the points stepped from (fu, fv) by (dfu, dfv), all in
+// 16.16 texel coordinates inside it, into `out`.
+inline void FetchNearest(const uint32_t* texels, int stride, bool wide, int32_t fu, int32_t fv, int32_t dfu,
+                         int32_t dfv, uint32_t* out, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    if (!wide) {
+        // Four at a time: column and row as the halves of one lane, made an index by one multiply-add.
+        __m128i u = _mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu);
+        __m128i v = _mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv);
+        const __m128i du = _mm_set1_epi32(4 * dfu), dv = _mm_set1_epi32(4 * dfv);
+        const __m128i rowHalf = _mm_set1_epi32(int32_t(0xFFFF0000u)), scale = _mm_set1_epi32(1 | (stride << 16));
+        alignas(16) int32_t at[4];
+        for (; k + 4 <= n; k += 4) {
+            const __m128i pairs = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, rowHalf));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(pairs, scale));
+            out[k] = texels[at[0]];
+            out[k + 1] = texels[at[1]];
+            out[k + 2] = texels[at[2]];
+            out[k + 3] = texels[at[3]];
+            u = _mm_add_epi32(u, du);
+            v = _mm_add_epi32(v, dv);
+        }
+        fu += k * dfu;
+        fv += k * dfv;
+    }
+#else
+    (void)wide;
+#endif
+    for (; k < n; ++k, fu += dfu, fv += dfv) out[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+}
+
 // Premultiplied source over destination.
 inline void Over(uint32_t& d, uint32_t s) {
     const uint32_t sa = s >> 24;
@@ -988,6 +1020,8 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     const uint8_t* edgeTexels =
         texture.alphaEdges.size() == texture.pixels.size() ? texture.alphaEdges.data() : nullptr;
     const int stride = texture.width;
+    // Past 4096 texels a side four steps at once could leave 32 bits.
+    const bool wide = texture.width > 4096 || texture.height > 4096;
     auto fixed = [](float value, int size) {
         return int32_t(std::clamp(std::floor(value * 65536.0f), 0.0f, float(size) * 65536.0f - 1.0f));
     };
@@ -1033,7 +1067,7 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                         fetched[k] = edgeTexels[at] ? Filtered(texture, fu, fv) : texels[at];
                     }
                 } else {
-                    for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+                    FetchNearest(texels, stride, wide, fu, fv, dfu, dfv, fetched + (from - x), to - from);
                 }
                 edge(to, end, fetched + (to - x));
                 BlendTinted(row + x, fetched, end - x, tint);
