@@ -140,11 +140,11 @@ endforeach()
 # The manifest, the icons and the service worker: web/pwa.
 include(${CMAKE_SOURCE_DIR}/web/pwa/Pwa.cmake)
 
-# The software path's loops in wasm SIMD (Chromium 91, Firefox 89, Safari 16.4 and on): the
-# rasteriser's SSE2 intrinsics through emscripten's translation of them, the page's conversion of
-# the frame for the canvas widened by the compiler. Where WebGL2 draws they are not run.
+# The drawing loops in wasm SIMD (Chromium 91, Firefox 89, Safari 16.4 and on): the rasteriser's
+# SSE2 intrinsics through emscripten's translation of them; the page's conversion of the frame for
+# the canvas and the text outlines' dilation widened by the compiler.
 set_source_files_properties(engine/render/Rasterizer.cpp PROPERTIES COMPILE_OPTIONS "-msimd128;-msse2")
-set_source_files_properties(engine/backends/web/CanvasRenderer.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
+set_source_files_properties(engine/backends/web/CanvasRenderer.cpp engine/TextRaster.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
 
 # The engine's and the game's unit tests compiled to wasm, to run under node (tests/CMakeLists.txt
 # says how): a build of their own, as they take longer to compile than the page.
