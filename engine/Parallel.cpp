@@ -3,10 +3,20 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace engine {
 
 int HardwareThreads() {
     if constexpr (!THREADS) return 1;
+#if defined(__linux__)
+    // The cores this process may run on (`taskset`, a container's share), not all the machine's.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+#endif
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : int(n);
 }

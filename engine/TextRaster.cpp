@@ -349,11 +349,22 @@ bool Rasterize(Text& text, Vec2 rawSize) {
             }
         }
     }
+    // Inside a glyph the fill covers all beneath it; most of the rest is bare: both are the same
+    // pixel throughout, as the compositing below would make them.
+    const uint32_t solid = Bitmap::Pack(ToByte(text.color.r), ToByte(text.color.g), ToByte(text.color.b), 255);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const float fill = sample(x, y);
+            if (fill >= 1.0f) {
+                bitmap->At(x, y) = solid;
+                continue;
+            }
             const float ring = rings.empty() ? 0.0f : rings[size_t(y) * size_t(width) + size_t(x)];
             const float shadow = hasShadow ? sample(x - sx, y - sy) * text.shadowColor.a : 0.0f;
+            if (fill <= 0.0f && ring <= 0.0f && shadow <= 0.0f) {
+                bitmap->At(x, y) = 0;
+                continue;
+            }
             // Composite fill over outline over shadow (straight alpha).
             float r = 0, g = 0, b = 0, a = 0;
             auto over = [&](float cr, float cg, float cb, float ca) {

@@ -122,9 +122,8 @@ endforeach()
 # The manifest, the icons and the service worker: web/pwa.
 include(${CMAKE_SOURCE_DIR}/web/pwa/Pwa.cmake)
 
-# The rasteriser's SIMD paths are SSE2's, which the page leaves out (a wasm without SIMD runs in
-# every browser): a parameter only they read goes unused.
-set_source_files_properties(engine/render/Rasterizer.cpp PROPERTIES COMPILE_OPTIONS -Wno-unused-parameter)
+# No wasm SIMD: it would shut out the phones whose browsers stop before it (Safari before 16.4) and
+# add 5 KB to the download, for a gain only where WebGL2 is missing and our rasteriser draws.
 
 # The engine's and the game's unit tests compiled to wasm, to run under node (tests/CMakeLists.txt
 # says how): a build of their own, as they take longer to compile than the page.

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace engine::render {
 
@@ -38,6 +41,38 @@ struct Tint {
     }
 };
 
+// `n` texels of a row-major texture nearest the points stepped from (fu, fv) by (dfu, dfv), all in
+// 16.16 texel coordinates inside it, into `out`.
+inline void FetchNearest(const uint32_t* texels, int stride, bool wide, int32_t fu, int32_t fv, int32_t dfu,
+                         int32_t dfv, uint32_t* out, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    if (!wide) {
+        // Four at a time: column and row as the halves of one lane, made an index by one multiply-add.
+        __m128i u = _mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu);
+        __m128i v = _mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv);
+        const __m128i du = _mm_set1_epi32(4 * dfu), dv = _mm_set1_epi32(4 * dfv);
+        const __m128i rowHalf = _mm_set1_epi32(int32_t(0xFFFF0000u)), scale = _mm_set1_epi32(1 | (stride << 16));
+        alignas(16) int32_t at[4];
+        for (; k + 4 <= n; k += 4) {
+            const __m128i pairs = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, rowHalf));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(pairs, scale));
+            out[k] = texels[at[0]];
+            out[k + 1] = texels[at[1]];
+            out[k + 2] = texels[at[2]];
+            out[k + 3] = texels[at[3]];
+            u = _mm_add_epi32(u, du);
+            v = _mm_add_epi32(v, dv);
+        }
+        fu += k * dfu;
+        fv += k * dfv;
+    }
+#else
+    (void)wide;
+#endif
+    for (; k < n; ++k, fu += dfu, fv += dfv) out[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+}
+
 // Premultiplied source over destination.
 inline void Over(uint32_t& d, uint32_t s) {
     const uint32_t sa = s >> 24;
@@ -56,6 +91,21 @@ inline void Over(uint32_t& d, uint32_t s) {
 
 // Rows are blended in pieces of this many pixels through a buffer on the stack.
 constexpr int CHUNK = 256;
+
+#if defined(__SSE2__)
+// The 32-bit products of eight unsigned 16-bit lanes and a weight in each: the low four lanes', the
+// high four's. Wasm multiplies to 32 bits at once, where SSE2's high half takes three of its steps.
+inline void Products(__m128i v, __m128i weight, __m128i& low, __m128i& high) {
+#if defined(__wasm_simd128__)
+    low = __m128i(wasm_u32x4_extmul_low_u16x8(v128_t(v), v128_t(weight)));
+    high = __m128i(wasm_u32x4_extmul_high_u16x8(v128_t(v), v128_t(weight)));
+#else
+    const __m128i lo = _mm_mullo_epi16(v, weight), hi = _mm_mulhi_epu16(v, weight);
+    low = _mm_unpacklo_epi16(lo, hi);
+    high = _mm_unpackhi_epi16(lo, hi);
+#endif
+}
+#endif
 
 // Premultiplied source row over destination row: the same result as Over for every pixel. Four
 // at a time where SSE2 is there; runs of four opaque or four empty texels are stored or skipped.
@@ -559,14 +609,14 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             const uint32_t w = uint32_t(rows.weight[size_t(first + k)]);
             size_t i = 0;
 #if defined(__SSE2__)
-            // Eight channels at a time: the 32-bit products from their low and high halves.
+            // Eight channels at a time, in 32 bits.
             const __m128i weight = _mm_set1_epi16(int16_t(w));
             for (; i + 8 <= lineSize; i += 8) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-                const __m128i lo = _mm_mullo_epi16(v, weight), hi = _mm_mulhi_epu16(v, weight);
+                __m128i lo, hi;
+                Products(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), weight, lo, hi);
                 __m128i* at = reinterpret_cast<__m128i*>(sum + i);
-                _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), _mm_unpacklo_epi16(lo, hi)));
-                _mm_storeu_si128(at + 1, _mm_add_epi32(_mm_loadu_si128(at + 1), _mm_unpackhi_epi16(lo, hi)));
+                _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), lo));
+                _mm_storeu_si128(at + 1, _mm_add_epi32(_mm_loadu_si128(at + 1), hi));
             }
 #endif
             for (; i < lineSize; ++i) sum[i] += uint32_t(from[i]) * w;
@@ -775,24 +825,27 @@ void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint
                  uint32_t* out) {
     int k = 0;
 #if defined(__SSE2__)
-    const __m128i wu = _mm_set1_epi16(int16_t(up)), wl = _mm_set1_epi16(int16_t(low));
-    const __m128i half = _mm_set1_epi32(1 << 19);
-    for (; k + 2 <= count; k += 2) {
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4));
-        // 32-bit products from their low and high halves.
-        const __m128i tl = _mm_mullo_epi16(t, wu), th = _mm_mulhi_epu16(t, wu);
-        const __m128i bl = _mm_mullo_epi16(b, wl), bh = _mm_mulhi_epu16(b, wl);
-        const __m128i first = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)), half), 20);
-        const __m128i second = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)), half), 20);
-        __m128i v = _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128());
+    // Each channel of both rows in one multiply-add: the sums are taken 32768 down to multiply as
+    // signed, which takes 32768 times both weights off the result, put back with the rounding.
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    const __m128i weights = _mm_set1_epi32(int32_t(up | (low << 16)));
+    const __m128i bias = _mm_set1_epi32(int32_t(32768u * (up + low) + (1u << 19)));
+    auto pixel = [&](__m128i pairs) { return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), bias), 20); };
+    for (; k + 4 <= count; k += 4) {
+        const __m128i t0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4)), flip);
+        const __m128i t1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4 + 8)), flip);
+        const __m128i b0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4)), flip);
+        const __m128i b1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4 + 8)), flip);
+        const __m128i first = _mm_packs_epi32(pixel(_mm_unpacklo_epi16(t0, b0)), pixel(_mm_unpackhi_epi16(t0, b0)));
+        const __m128i second = _mm_packs_epi32(pixel(_mm_unpacklo_epi16(t1, b1)), pixel(_mm_unpackhi_epi16(t1, b1)));
+        __m128i v = _mm_packus_epi16(first, second);
         if (!opaque) {
             // Each colour no more than its alpha: the alpha byte spread over its pixel.
             __m128i alpha = _mm_srli_epi32(v, 24);
             alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
             v = _mm_min_epu8(v, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
         }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);
     }
 #endif
     for (; k < count; ++k) {
@@ -967,6 +1020,8 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     const uint8_t* edgeTexels =
         texture.alphaEdges.size() == texture.pixels.size() ? texture.alphaEdges.data() : nullptr;
     const int stride = texture.width;
+    // Past 4096 texels a side four steps at once could leave 32 bits.
+    const bool wide = texture.width > 4096 || texture.height > 4096;
     auto fixed = [](float value, int size) {
         return int32_t(std::clamp(std::floor(value * 65536.0f), 0.0f, float(size) * 65536.0f - 1.0f));
     };
@@ -1012,7 +1067,7 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                         fetched[k] = edgeTexels[at] ? Filtered(texture, fu, fv) : texels[at];
                     }
                 } else {
-                    for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) fetched[k] = texels[(fv >> 16) * stride + (fu >> 16)];
+                    FetchNearest(texels, stride, wide, fu, fv, dfu, dfv, fetched + (from - x), to - from);
                 }
                 edge(to, end, fetched + (to - x));
                 BlendTinted(row + x, fetched, end - x, tint);

@@ -39,7 +39,10 @@ uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer() {
-    threads = std::clamp(HardwareThreads() / 2, 1, MAX_THREADS);
+    // Half the cores leave the rest to the game and the system, but two of two: the game waits for
+    // the frame anyway.
+    const int cores = HardwareThreads();
+    threads = std::clamp(std::max(std::min(cores, 2), cores / 2), 1, MAX_THREADS);
     // TIMBERFIT_RENDER_THREADS fixes the count (benchmarks compare one thread with several).
     if (const char* forced = std::getenv("TIMBERFIT_RENDER_THREADS"))
         threads = std::clamp(std::atoi(forced), 1, 16);
@@ -385,12 +388,15 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
     EvictUnused();
 }
 
-void SoftwareRenderer::ChangedRows(int& first, int& end) const {
-    first = end = 0;
+void SoftwareRenderer::ChangedRows(std::vector<std::pair<int, int>>& runs) const {
+    runs.clear();
     for (size_t i = 0; i < changedStripes.size(); ++i) {
         if (!changedStripes[i]) continue;
-        if (end == 0) first = int(i) * STRIPE_ROWS;
-        end = std::min(target.height, int(i + 1) * STRIPE_ROWS);
+        const int first = int(i) * STRIPE_ROWS, end = std::min(target.height, first + STRIPE_ROWS);
+        if (!runs.empty() && runs.back().second == first)
+            runs.back().second = end;
+        else
+            runs.emplace_back(first, end);
     }
 }
 

@@ -44,9 +44,9 @@ class SoftwareRenderer : public FrameRenderer {
     virtual Framebuffer BeginFrame() = 0;
     // Shows what was drawn into the framebuffer BeginFrame gave.
     virtual void EndFrame() = 0;
-    // For EndFrame: the rows [first, end) that hold every pixel this frame changed (empty when
-    // none did: a frame that only looked different).
-    void ChangedRows(int& first, int& end) const;
+    // For EndFrame: the runs of rows [first, end), top to bottom and apart, that hold every pixel
+    // this frame changed (none when none did: a frame that only looked different).
+    void ChangedRows(std::vector<std::pair<int, int>>& runs) const;
 
   private:
     struct CachedTexture : TextureStamp {

@@ -60,20 +60,20 @@ render::Framebuffer CanvasRenderer::BeginFrame() {
 }
 
 void CanvasRenderer::EndFrame() {
-    // Only the rows that changed are converted and handed over: a piece dragged over a still
-    // board touches a few stripes of the picture.
-    int top = 0, bottom = 0;
-    ChangedRows(top, bottom);
-    if (bottom <= top) return;
+    // Only the rows that changed are converted and handed over, each run of them on its own: a
+    // piece dragged over a still board touches a few stripes of the picture, the score others.
+    ChangedRows(runs);
     // 0xAARRGGBB words are B, G, R, A in memory; the canvas wants R, G, B, A.
-    const size_t first = size_t(top) * size_t(width), end = size_t(bottom) * size_t(width);
     const uint32_t* from = pixels.data();
     uint32_t* to = shown.data();
-    for (size_t i = first; i < end; ++i) {
-        const uint32_t p = from[i];
-        to[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    for (const auto& [top, bottom] : runs) {
+        const size_t first = size_t(top) * size_t(width), end = size_t(bottom) * size_t(width);
+        for (size_t i = first; i < end; ++i) {
+            const uint32_t p = from[i];
+            to[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+        timberfit_canvas2d_put(shown.data(), width, height, top, bottom);
     }
-    timberfit_canvas2d_put(shown.data(), width, height, top, bottom);
 }
 
 bool CanvasRenderer::SaveScreenshot(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/SoftwareRenderer.h"
@@ -29,6 +30,7 @@ class CanvasRenderer : public render::SoftwareRenderer {
 
     std::vector<uint32_t> pixels;  // 0xAARRGGBB, what the rasteriser draws
     std::vector<uint32_t> shown;   // the same as RGBA bytes, what the canvas takes
+    std::vector<std::pair<int, int>> runs;  // the rows changed this frame
     int width = 0, height = 0;
 };
 

@@ -303,6 +303,8 @@ bool WebGlRenderer::MakeObjects() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    largestTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
     return true;
 }
 
@@ -498,9 +500,7 @@ WebGlRenderer::CachedTexture* WebGlRenderer::TextureFor(const Bitmap& bitmap) {
 }
 
 bool WebGlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    if (bitmap.width > largest || bitmap.height > largest) {
+    if (bitmap.width > largestTexture || bitmap.height > largestTexture) {
         if (entry.texture) glDeleteTextures(1, &entry.texture);
         entry.texture = 0;
         log::Error("texture " + std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) +

@@ -79,6 +79,8 @@ class WebGlRenderer : public render::FrameRenderer {
     int viewportLocations[2] = {-1, -1};
     unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, blank = 0;
     size_t vertexCapacity = 0;
+    // Asked once: a query on the GL while drawing may wait for the GPU.
+    int largestTexture = 0;
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::vector<Vertex> vertices;
     struct Batch {
