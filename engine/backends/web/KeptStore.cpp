@@ -29,6 +29,9 @@ EM_JS(void, timberfit_kept_load, (int id, const char* folder, const char* names)
         _timberfit_kept_loaded(id);
         return;
     }
+    // A store that never answers holds the game back no longer than this: what it would have
+    // given is made instead.
+    const late = setTimeout(() => _timberfit_kept_loaded(id), 3000);
     opened.then((db) => new Promise((resolve) => {
         if (!db) return resolve();
         const transaction = db.transaction(["files"], "readonly");
@@ -47,7 +50,10 @@ EM_JS(void, timberfit_kept_load, (int id, const char* folder, const char* names)
         }
         transaction.oncomplete = transaction.onabort = transaction.onerror = () => resolve();
     })).catch((error) => console.warn("reading the kept art: " + error))
-       .then(() => _timberfit_kept_loaded(id));
+       .then(() => {
+           clearTimeout(late);
+           _timberfit_kept_loaded(id);
+       });
 });
 
 EM_JS(void, timberfit_kept_store, (const char* path, const char* name), {

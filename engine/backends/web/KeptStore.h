@@ -18,7 +18,7 @@ class KeptStore {
     static constexpr const char* FOLDER = "/kept";
 
     // Loads the named files of FOLDER from the store (one the store lacks, or that cannot be read,
-    // stays absent), then calls done.
+    // stays absent), then calls done: within three seconds, whether the store has answered or not.
     static void Load(const std::vector<std::string>& names, std::function<void()> done);
     // Stores `file` of FOLDER, and removes it from FOLDER: what it holds lives on in Resources.
     static void Store(const std::filesystem::path& file);
