@@ -134,7 +134,9 @@ public:
     const Platform& platform() const { return platform_; }
     const EngineConfig& config() const { return config_; }
     const std::filesystem::path& DataDir() const { return config_.dataDir; }
-    const std::filesystem::path& KeptDir() const { return config_.kept.dir.empty() ? config_.dataDir : config_.kept.dir; }
+    const std::filesystem::path& KeptDir() const {
+        return config_.kept.dir.empty() ? config_.dataDir : config_.kept.dir;
+    }
     // Builds the draw list of the current tree (also used by renderers and screenshots).
     void BuildDrawList(std::vector<DrawQuad>& out);
     Color clearColor = Color::Hex(0x3B2A1E);

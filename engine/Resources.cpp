@@ -105,10 +105,10 @@ struct Resources::Keeping {
             std::sort(sections.begin(), sections.end(),
                       [](const kept::Section& a, const kept::Section& b) { return a.first < b.first; });
             if constexpr (THREADS)
-                writing = std::async(std::launch::async,
-                                     [file = file, key = key, bySection = bySection, sections = std::move(sections)] {
-                                         Write(file, key, bySection, sections);
-                                     });
+                writing = std::async(std::launch::async, [file = file, key = key, bySection = bySection,
+                                                          sections = std::move(sections)] {
+                    Write(file, key, bySection, sections);
+                });
             else
                 writeDue = true;
         }

@@ -148,7 +148,8 @@ nlohmann::json Kept(const engine::Resources& resources) {
 
 // The kept art's files in the page's store (KeptStore): the home screen's first, the others once
 // its first frame is out.
-const std::filesystem::path KEPT_FILE = std::filesystem::path(engine::web::KeptStore::FOLDER) / game::art::KEPT_FILE;
+const std::filesystem::path KEPT_FILE =
+    std::filesystem::path(engine::web::KeptStore::FOLDER) / game::art::KEPT_FILE;
 
 std::string KeptName(const char* section) {
     return engine::Resources::SectionFile(KEPT_FILE, section).filename().string();
@@ -215,7 +216,8 @@ void Start() {
     Page& p = *page;
     p.session = std::make_unique<GameSession>(
         engine::Platform{p.renderer.get(), p.audio.get(), p.http.get(), &p.host}, p.options,
-        engine::web::DataSync::FOLDER, true, engine::EngineConfig::Kept{engine::web::KeptStore::FOLDER, true});
+        engine::web::DataSync::FOLDER, true,
+        engine::EngineConfig::Kept{engine::web::KeptStore::FOLDER, true});
     engine::Engine& engine = p.session->Engine();
     // The makers of what the home screen does not show wait for their kept files (one asked for
     // sooner is made instead).
@@ -227,8 +229,8 @@ void Start() {
     });
     // Earlier builds kept the art in the data folder, which every start reads whole.
     std::error_code ec;
-    if (std::filesystem::remove(std::filesystem::path(engine::web::DataSync::FOLDER) / game::art::KEPT_FILE, ec))
-        engine::web::DataSync::Save();
+    const auto earlier = std::filesystem::path(engine::web::DataSync::FOLDER) / game::art::KEPT_FILE;
+    if (std::filesystem::remove(earlier, ec)) engine::web::DataSync::Save();
     p.window = std::make_unique<engine::web::WebWindow>(engine, *p.renderer);
     p.window->onUserGesture = p.sound.unlock;
     p.window->onHidden = [&p](bool hidden) {

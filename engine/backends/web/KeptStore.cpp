@@ -42,9 +42,9 @@ EM_JS(void, timberfit_kept_load, (int id, const char* folder, const char* names)
                 const bytes = request.result;
                 // What is not bytes is not ours to read; the engine's reader checks the rest.
                 if (!ArrayBuffer.isView(bytes)) return;
+                const view = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
                 try {
-                    FS.writeFile(dir + "/" + name, new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength),
-                                 {canOwn: true});
+                    FS.writeFile(dir + "/" + name, view, {canOwn: true});
                 } catch (e) { /* left to be made again */ }
             };
         }
