@@ -10,9 +10,10 @@
 namespace app {
 
 GameSession::GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir,
-                         bool backgroundLoading) {
+                         bool backgroundLoading, engine::EngineConfig::Kept kept) {
     engine::EngineConfig config;
     config.dataDir = std::move(dataDir);
+    config.kept = std::move(kept);
     config.assetsDir = FindAssetsDir();
     config.seed = options.seed;
     if (!options.date.empty()) config.date = engine::Date::Parse(options.date);

@@ -13,8 +13,9 @@ namespace app {
 class GameSession {
 public:
     // backgroundLoading: the first frames wait only for what they show (a window to show).
+    // kept: where what is made at start-up is kept (the data folder unless given).
     GameSession(engine::Platform platform, const LaunchOptions& options, std::filesystem::path dataDir,
-                bool backgroundLoading = false);
+                bool backgroundLoading = false, engine::EngineConfig::Kept kept = {});
     ~GameSession();
 
     engine::Engine& Engine() { return *engine; }

@@ -51,6 +51,7 @@ Engine::Engine(Platform platform, EngineConfig config) : platform_(platform), co
                                    : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     dateOverride = config_.date;
     resources_.assetsDir = config_.assetsDir;
+    resources_.keptBySection = config_.kept.bySection;
     if (!config_.dataDir.empty()) settings_.Open(config_.dataDir / "settings.json");
 }
 

@@ -53,6 +53,12 @@ struct EngineConfig {
     std::filesystem::path assetsDir;  // the shipped text assets
     uint64_t seed = 0;                // 0: seeded from the clock
     std::optional<Date> date;         // the device's local date; the system clock when absent
+    // Where what is made at start-up is kept for the next start (Resources::KeepMade): the data
+    // folder unless given; bySection: a file for each section (Resources::keptBySection).
+    struct Kept {
+        std::filesystem::path dir;
+        bool bySection = false;
+    } kept;
 };
 
 using SceneBuilder = std::function<void()>;
@@ -128,6 +134,9 @@ public:
     const Platform& platform() const { return platform_; }
     const EngineConfig& config() const { return config_; }
     const std::filesystem::path& DataDir() const { return config_.dataDir; }
+    const std::filesystem::path& KeptDir() const {
+        return config_.kept.dir.empty() ? config_.dataDir : config_.kept.dir;
+    }
     // Builds the draw list of the current tree (also used by renderers and screenshots).
     void BuildDrawList(std::vector<DrawQuad>& out);
     Color clearColor = Color::Hex(0x3B2A1E);

@@ -8,6 +8,7 @@
 #include "engine/Parallel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 
@@ -79,6 +80,7 @@ std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) con
 struct Resources::Keeping {
     std::filesystem::path file;
     std::string key;
+    bool bySection = false;
     std::mutex mutex;
     int running = 0;  // kept makers not done yet
     bool anyMade = false;
@@ -89,21 +91,23 @@ struct Resources::Keeping {
 
     Made ReadOrMake(const std::string& name, const Maker& make) {
         const auto start = std::chrono::steady_clock::now();
-        std::optional<Made> made = kept::Read(file, key, name);
+        std::optional<Made> made = kept::Read(bySection ? SectionFile(file, name) : file, key, name);
         const bool read = made.has_value();
         if (!read) made = make();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::lock_guard<std::mutex> lock(mutex);
         done.push_back({name, read, ms});
-        sections.emplace_back(name, *made);
+        // A file of its own is written only for a section that was made.
+        if (!bySection || !read) sections.emplace_back(name, *made);
         anyMade = anyMade || !read;
         if (--running == 0 && anyMade) {
             // The same file whichever maker finished first.
             std::sort(sections.begin(), sections.end(),
                       [](const kept::Section& a, const kept::Section& b) { return a.first < b.first; });
             if constexpr (THREADS)
-                writing = std::async(std::launch::async, [file = file, key = key, sections = std::move(sections)] {
-                    Write(file, key, sections);
+                writing = std::async(std::launch::async, [file = file, key = key, bySection = bySection,
+                                                          sections = std::move(sections)] {
+                    Write(file, key, bySection, sections);
                 });
             else
                 writeDue = true;
@@ -111,8 +115,14 @@ struct Resources::Keeping {
         return std::move(*made);
     }
 
-    static void Write(const std::filesystem::path& file, const std::string& key,
+    static void Write(const std::filesystem::path& file, const std::string& key, bool bySection,
                       const std::vector<kept::Section>& sections) {
+        if (!bySection) return WriteFile(file, key, sections);
+        for (const auto& section : sections) WriteFile(SectionFile(file, section.first), key, {section});
+    }
+
+    static void WriteFile(const std::filesystem::path& file, const std::string& key,
+                          const std::vector<kept::Section>& sections) {
         if (kept::Write(file, key, sections))
             log::Info("kept what was made in " + file.string());
         else
@@ -120,10 +130,18 @@ struct Resources::Keeping {
     }
 };
 
+std::filesystem::path Resources::SectionFile(const std::filesystem::path& file, const std::string& section) {
+    // "kept.bin" and "home art": "kept-home-art.bin".
+    std::string name = file.stem().string() + "-";
+    for (const char c : section) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    return file.parent_path() / (name + file.extension().string());
+}
+
 void Resources::KeepMade(std::filesystem::path file, std::string key) {
     keeping = std::make_shared<Keeping>();
     keeping->file = std::move(file);
     keeping->key = std::move(key);
+    keeping->bySection = keptBySection;
 }
 
 std::vector<Resources::KeptSection> Resources::KeptSections() const {
@@ -213,7 +231,7 @@ void Resources::Register(Made made) const {
 bool Resources::MakeNext() {
     if (beingMade.empty() && keeping && keeping->writeDue) {
         keeping->writeDue = false;
-        Keeping::Write(keeping->file, keeping->key, keeping->sections);
+        Keeping::Write(keeping->file, keeping->key, keeping->bySection, keeping->sections);
         keeping->sections.clear();
         return true;
     }

@@ -61,6 +61,11 @@ public:
     // own; without threads by MakeNext, after the makers). The key must change whenever what the
     // makers make could. Call before MakeInBackground.
     void KeepMade(std::filesystem::path file, std::string key);
+    // With bySection set, each section is kept in a file of its own beside `file` (SectionFile),
+    // and only the sections that had to be made are written: a page loads each from its store
+    // only when it is due. Set before KeepMade.
+    bool keptBySection = false;
+    static std::filesystem::path SectionFile(const std::filesystem::path& file, const std::string& section);
     struct KeptSection {
         std::string name;
         bool read = false;          // from the file, not made

@@ -51,8 +51,8 @@ void RegisterGame(engine::Engine& engine, const GameConfig& gameConfig) {
         // The home screen needs its own pictures, not its tune nor the boards: the window shows
         // it while the rest is still being made, and the music starts once it is ready. What
         // was made at the last start is read back instead, when it was made by these painters.
-        if (!engine.DataDir().empty())
-            engine.resources().KeepMade(engine.DataDir() / art::KEPT_FILE, art::KeptKey());
+        if (!engine.KeptDir().empty())
+            engine.resources().KeepMade(engine.KeptDir() / art::KEPT_FILE, art::KeptKey());
         art::PaintHomeInBackground(engine.resources());
         engine.resources().MakeInBackground([] { return engine::Resources::Made{{}, art::SoundSynth::MakeAll()}; },
                                             art::KEPT_SOUNDS);

@@ -103,8 +103,11 @@ target_link_options(timberfit PRIVATE
   -sUSE_WEBGL2=1
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2
+  # The heap starts small and grows as the game needs it, in steps of 4 MB rather than a fifth
+  # of what it has (a phone's memory is the player's, and the page never gives it back).
   -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=67108864
+  -sINITIAL_MEMORY=16777216
+  -sMEMORY_GROWTH_LINEAR_STEP=4194304
   # The small allocator: the game allocates little per frame, and dlmalloc is 6 KB of code.
   -sMALLOC=emmalloc
   -lidbfs.js

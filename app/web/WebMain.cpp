@@ -16,12 +16,14 @@
 #include "app/AudioRecorder.h"
 #include "app/Automation.h"
 #include "app/GameSession.h"
+#include "art/Art.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/TextRaster.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/web/DataSync.h"
+#include "engine/backends/web/KeptStore.h"
 #include "engine/backends/web/Page.h"
 #include "engine/backends/web/WebBackend.h"
 #include "engine/backends/web/WebHost.h"
@@ -108,6 +110,9 @@ struct Page {
     std::unique_ptr<engine::web::WebWindow> window;
     std::unique_ptr<AutomationDriver> driver;
     bool manualFrames = false;  // frames run only inside commands, as the desktop's automation
+    int loading = 0;            // the data folder and the home screen's kept art, before Start
+    bool keptLoaded = false;    // the kept sections after the home screen's
+    bool keptReleased = false;
     int stillFrames = 0;        // frames in a row that drew nothing new
     long lastDrawn = 0;
     float skipped = 0;          // real time of the animation frames not played yet
@@ -131,6 +136,31 @@ std::string Base64(const std::string& bytes) {
         out += i + 2 < bytes.size() ? digits[n & 63] : '=';
     }
     return out;
+}
+
+// The kept sections done so far: each read back or made, and how long that took.
+nlohmann::json Kept(const engine::Resources& resources) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& section : resources.KeptSections())
+        out.push_back({{"name", section.name}, {"read", section.read}, {"ms", section.milliseconds}});
+    return out;
+}
+
+// The kept art's files in the page's store (KeptStore): the home screen's first, the others once
+// its first frame is out.
+const std::filesystem::path KEPT_FILE =
+    std::filesystem::path(engine::web::KeptStore::FOLDER) / game::art::KEPT_FILE;
+
+std::string KeptName(const char* section) {
+    return engine::Resources::SectionFile(KEPT_FILE, section).filename().string();
+}
+
+// Once what is kept has been read or made, the loaded files are let go of: what they held lives in
+// Resources.
+void ReleaseKept(Page& p) {
+    if (p.keptReleased || !p.keptLoaded || p.session->Engine().resources().StillMaking()) return;
+    p.keptReleased = true;
+    engine::web::KeptStore::Release();
 }
 
 void RegisterPageAutomation(Page& p) {
@@ -173,7 +203,11 @@ void RegisterPageAutomation(Page& p) {
                               {"pixelHeight", size.pixelHeight},
                               {"hidden", p.window->Hidden()},
                               {"saves", engine::web::DataSync::Saved()},
-                              {"savePending", engine::web::DataSync::Pending()}};
+                              {"savePending", engine::web::DataSync::Pending()},
+                              {"kept", Kept(p.session->Engine().resources())},
+                              {"making", p.session->Engine().resources().StillMaking()},
+                              {"keptStored", engine::web::KeptStore::Stored()},
+                              {"keptPending", engine::web::KeptStore::Pending()}};
     });
 }
 
@@ -182,8 +216,21 @@ void Start() {
     Page& p = *page;
     p.session = std::make_unique<GameSession>(
         engine::Platform{p.renderer.get(), p.audio.get(), p.http.get(), &p.host}, p.options,
-        engine::web::DataSync::FOLDER, true);
+        engine::web::DataSync::FOLDER, true,
+        engine::EngineConfig::Kept{engine::web::KeptStore::FOLDER, true});
     engine::Engine& engine = p.session->Engine();
+    // The makers of what the home screen does not show wait for their kept files (one asked for
+    // sooner is made instead).
+    engine.resources().HoldMaking(true);
+    engine::web::KeptStore::Load({KeptName(game::art::KEPT_SOUNDS), KeptName(game::art::KEPT_OTHERS)}, [&p] {
+        p.keptLoaded = true;
+        p.session->Engine().resources().HoldMaking(false);
+        if (p.keptReleased) engine::web::KeptStore::Release();  // loaded after all was made
+    });
+    // Earlier builds kept the art in the data folder, which every start reads whole.
+    std::error_code ec;
+    const auto earlier = std::filesystem::path(engine::web::DataSync::FOLDER) / game::art::KEPT_FILE;
+    if (std::filesystem::remove(earlier, ec)) engine::web::DataSync::Save();
     p.window = std::make_unique<engine::web::WebWindow>(engine, *p.renderer);
     p.window->onUserGesture = p.sound.unlock;
     p.window->onHidden = [&p](bool hidden) {
@@ -210,6 +257,7 @@ void Start() {
         p.window->BeforeFrame();
         p.session->Frame(std::min(p.skipped, engine::web::WebWindow::MAXIMUM_FRAME_SECONDS));
         p.skipped = 0;
+        ReleaseKept(p);
         const long drawn = p.renderer->FramesDrawn();
         p.stillFrames = drawn == p.lastDrawn ? p.stillFrames + 1 : 0;
         p.lastDrawn = drawn;
@@ -229,6 +277,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* timberfit_command(const char* line) 
     page->answer = page->driver->Handle(line ? line : "")
                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (page->driver->QuitRequested()) page->session->Quit();
+    app::ReleaseKept(*page);
     return page->answer.c_str();
 }
 
@@ -265,8 +314,20 @@ int main() {
         p.http = std::make_unique<engine::headless::CannedHttp>();
     else
         p.http = std::make_unique<engine::web::WebHttp>();
-    // Every file the game replaces is written back to IndexedDB at once.
-    engine::files::OnChange([](const std::filesystem::path&) { engine::web::DataSync::Save(); });
-    engine::web::DataSync::Mount([] { Start(); });
+    // Every file the game replaces is written back to IndexedDB at once; the kept art to its own
+    // store.
+    engine::files::OnChange([](const std::filesystem::path& path) {
+        if (path.parent_path() == engine::web::KeptStore::FOLDER)
+            engine::web::KeptStore::Store(path);
+        else
+            engine::web::DataSync::Save();
+    });
+    // The game starts once the data folder and the home screen's kept art are read.
+    p.loading = 2;
+    const auto loaded = [] {
+        if (--page->loading == 0) Start();
+    };
+    engine::web::DataSync::Mount(loaded);
+    engine::web::KeptStore::Load({KeptName(game::art::KEPT_HOME)}, loaded);
     return 0;
 }

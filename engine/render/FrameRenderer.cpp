@@ -40,6 +40,9 @@ void FrameRenderer::Render(const std::vector<DrawQuad>& quads, Color clear) {
     const bool showsScene = !quads.empty();
     frame.assign(quads.begin(), quads.end());
     if (overlay) overlay(frame);
+    // Nothing is drawn before there is something to show: the page or the window shows its own
+    // background meanwhile, and a start does not pay for a picture of the clear colour.
+    if (frame.empty() && framesDrawn == 0) return;
     if (viewport.pixelWidth != lastPixelWidth || viewport.pixelHeight != lastPixelHeight ||
         !(clear == lastClear))
         dirty = redrawAll = true;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "EngineTestSupport.h"
 #include "engine/Audio.h"
@@ -170,4 +172,56 @@ TEST(Kept, ResourcesReadAKeptSectionInsteadOfMakingIt) {
     EXPECT_TRUE(firstRan) << "what a kept maker waits for is waited for when it is read too";
     EXPECT_EQ(made, 1) << "read, not made";
     EXPECT_EQ(fs::last_write_time(file), written) << "a file read whole is not written again";
+}
+
+// Kept by section (as the page keeps them): each section in a file of its own, and a start writes
+// only the files of the sections it had to make, the others left as they were.
+TEST(Kept, ResourcesKeptBySectionWriteOnlyTheSectionsMade) {
+    TempDir dir;
+    const fs::path file = dir.path / "kept.bin";
+    const auto sections = Fixture();
+    // The makers run on threads of their own on the desktop.
+    std::atomic<int> madePictures = 0, madeSounds = 0;
+    auto made = [&] { return std::pair<int, int>(madePictures, madeSounds); };
+    auto start = [&] {
+        engine::Resources resources;
+        resources.keptBySection = true;
+        resources.KeepMade(file, KEY);
+        for (const auto& [name, content] : sections)
+            resources.MakeInBackground(
+                [&, name = name, content = content] {
+                    ++(name == "pictures" ? madePictures : madeSounds);
+                    return content;
+                },
+                name);
+        while (resources.MakeNext()) {
+        }
+        resources.WaitForKeeping();
+        EXPECT_TRUE(resources.GetSprite("panel"));
+        EXPECT_TRUE(resources.GetClip("click"));
+        std::map<std::string, bool> read;
+        for (const auto& section : resources.KeptSections()) read[section.name] = section.read;
+        return read;
+    };
+    const fs::path pictures = engine::Resources::SectionFile(file, "pictures");
+    const fs::path sounds = engine::Resources::SectionFile(file, "sounds");
+    EXPECT_EQ(pictures, dir.path / "kept-pictures.bin");
+
+    EXPECT_EQ(start(), (std::map<std::string, bool>{{"pictures", false}, {"sounds", false}}));
+    EXPECT_FALSE(fs::exists(file)) << "no file of all sections";
+    ASSERT_TRUE(engine::kept::Read(pictures, KEY, "pictures"));
+    ASSERT_TRUE(engine::kept::Read(sounds, KEY, "sounds"));
+    EXPECT_FALSE(engine::kept::Read(pictures, KEY, "sounds")) << "a file holds its own section only";
+
+    EXPECT_EQ(start(), (std::map<std::string, bool>{{"pictures", true}, {"sounds", true}}));
+    EXPECT_EQ(made(), std::make_pair(1, 1));
+
+    // A damaged file is made again and written whole; the other is neither made nor written.
+    const std::string whole = *engine::files::ReadFile(sounds);
+    std::ofstream(sounds, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    const auto untouched = fs::last_write_time(pictures);
+    EXPECT_EQ(start(), (std::map<std::string, bool>{{"pictures", true}, {"sounds", false}}));
+    EXPECT_EQ(made(), std::make_pair(1, 2));
+    EXPECT_EQ(engine::files::ReadFile(sounds), whole);
+    EXPECT_EQ(fs::last_write_time(pictures), untouched);
 }

@@ -14,9 +14,9 @@
 
 // clang-format off
 EM_JS(int, timberfit_audio_init, (), {
-    if (Module.timberfitAudio) return Module.timberfitAudio.ctx ? 1 : 0;
+    if (Module.timberfitAudio) return Module.timberfitAudio.Context ? 1 : 0;
     var A = Module.timberfitAudio = { ctx: null, buffers: [], players: {}, unlocked: false, hidden: false };
-    A.state = function() { return A.ctx ? A.ctx.state : 'none'; };
+    A.state = function() { return A.open() ? A.ctx.state : 'none'; };
     // For the page's tests: how many sources can be heard now (a running context, a gain above 0).
     A.audible = function() {
         if (!A.ctx || A.ctx.state !== 'running') return 0;
@@ -27,19 +27,26 @@ EM_JS(int, timberfit_audio_init, (), {
         }
         return count;
     };
-    var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return 0;
-    try {
-        A.ctx = new Context();
-    } catch (e) {
-        return 0;
-    }
-    // Silent until the first gesture in every browser, also one that would let it start at once
-    // (headless Chromium starts a new context by itself a moment later), and while hidden.
-    if (A.ctx.state === 'running') A.ctx.suspend().catch(function() {});
-    A.ctx.onstatechange = function() {
+    A.Context = window.AudioContext || window.webkitAudioContext;
+    // The context is made when first needed (the first clip, the first gesture), not before the
+    // first frame: making one can take a browser a tenth of a second.
+    A.open = function() {
+        if (A.ctx || !A.Context) return A.ctx;
+        try {
+            A.ctx = new A.Context();
+        } catch (e) {
+            A.Context = null;
+            return null;
+        }
+        // Silent until the first gesture in every browser, also one that would let it start at
+        // once (headless Chromium starts a new context by itself a moment later), and while hidden.
         if (A.ctx.state === 'running' && (!A.unlocked || A.hidden)) A.ctx.suspend().catch(function() {});
+        A.ctx.onstatechange = function() {
+            if (A.ctx.state === 'running' && (!A.unlocked || A.hidden)) A.ctx.suspend().catch(function() {});
+        };
+        return A.ctx;
     };
+    if (!A.Context) return 0;
     A.startSource = function(p) {
         var s = A.ctx.createBufferSource();
         s.buffer = p.buffer;
@@ -68,16 +75,17 @@ EM_JS(int, timberfit_audio_init, (), {
 // Inside a touch, click or key handler: the only place a browser lets the context start.
 EM_JS(void, timberfit_audio_unlock, (), {
     var A = Module.timberfitAudio;
-    if (!A || !A.ctx) return;
+    if (!A) return;
     A.unlocked = true;
+    if (!A.open()) return;
     if (!A.hidden && A.ctx.state !== 'running' && A.ctx.state !== 'closed') A.ctx.resume().catch(function() {});
 });
 
 EM_JS(void, timberfit_audio_hidden, (int hidden), {
     var A = Module.timberfitAudio;
-    if (!A || !A.ctx) return;
+    if (!A) return;
     A.hidden = !!hidden;
-    if (A.ctx.state === 'closed') return;
+    if (!A.ctx || A.ctx.state === 'closed') return;
     if (hidden) {
         if (A.ctx.state === 'running') A.ctx.suspend().catch(function() {});
     } else if (A.unlocked && A.ctx.state !== 'running') {
@@ -87,13 +95,13 @@ EM_JS(void, timberfit_audio_hidden, (int hidden), {
 
 EM_JS(int, timberfit_audio_state, (), {
     var A = Module.timberfitAudio;
-    if (!A || !A.ctx) return 0;
+    if (!A || !A.open()) return 0;
     return { suspended: 1, running: 2, closed: 3 }[A.ctx.state] || 1;
 });
 
 EM_JS(int, timberfit_audio_buffer, (const int16_t* samples, int frames, int channels, int rate), {
     var A = Module.timberfitAudio;
-    if (!A || !A.ctx) return -1;
+    if (!A || !A.open()) return -1;
     var buffer;
     try {
         buffer = A.ctx.createBuffer(channels, frames, rate);

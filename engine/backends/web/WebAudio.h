@@ -11,8 +11,8 @@
 
 // The browser's audio device on the Web Audio API: each clip becomes one AudioBuffer the first
 // time it plays; a voice or a one-shot is a buffer source through its own gain node, a looping
-// voice a looping source (no seam). The context is made at start and held suspended until the
-// page's first touch, click or key calls Unlock (in every browser, also one that would let it
+// voice a looping source (no seam). The context is made when first needed and held suspended
+// until the page's first touch, click or key calls Unlock (in every browser, also one that would let it
 // run at once). SetHidden silences it while the page is hidden. While it is not running, one-shots and unlooped clips are dropped,
 // not saved up for later; looped ones (the music) begin when it runs. The volume rules are the
 // desktop device's: a voice at its volume times the listener's, unless it ignores it.
@@ -20,7 +20,8 @@ namespace engine::web {
 
 class WebAudio : public IAudioDevice {
   public:
-    // Makes the context; a browser without Web Audio gives a device that plays nothing.
+    // The context is made by the first clip or gesture, not before the first frame; a browser
+    // without Web Audio gives a device that plays nothing.
     WebAudio();
     ~WebAudio() override;
     WebAudio(const WebAudio&) = delete;
