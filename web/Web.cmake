@@ -12,6 +12,12 @@ endif()
 # JavaScript ones, which wrap every call that may throw: a smaller wasm and script.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# dynamic_cast keeps RTTI on, but libc++'s std::function, shared_ptr and std::any need it only for
+# target_type(), get_deleter() and any::type(), which nothing calls: without them the type names of
+# every lambda held in a std::function (56 KB, mostly the automation's) leave the wasm. Every file
+# of the page, the tests' too, is built so (the ABI is libc++'s header-only one: the shared_ptr
+# control block declares get_deleter whether or not, so the prebuilt libc++ agrees).
+add_compile_options(-D_LIBCPP_NO_RTTI)
 # Link-time optimisation drops what the page never calls and inlines across the files.
 add_compile_options(-flto)
 add_link_options(-flto)
@@ -98,6 +104,9 @@ endif()
 # the painting and the frames measured no slower.
 target_link_options(timberfit PRIVATE
   -Oz
+  # binaryen's passes again until they stop shrinking the wasm: 2 KB of the gzipped download for
+  # seconds of the link.
+  -sBINARYEN_EXTRA_PASSES=--converge
   -sENVIRONMENT=web
   # WebGL2 alone: where only WebGL1 is, the software rasteriser draws instead.
   -sUSE_WEBGL2=1

@@ -821,8 +821,8 @@ class StretchLines {
 
 // `count` pixels from two rows of sums, exactly as Resampled finishes them: down between the rows,
 // rounded, colours kept within alpha.
-void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint32_t low, int count, bool opaque,
-                 uint32_t* out) {
+void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint32_t low, int count,
+                 [[maybe_unused]] bool opaque, uint32_t* out) {
     int k = 0;
 #if defined(__SSE2__)
     // Each channel of both rows in one multiply-add: the sums are taken 32768 down to multiply as
