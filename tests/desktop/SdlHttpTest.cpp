@@ -16,7 +16,7 @@ using engine::sdl::SdlHttp;
 namespace {
 
 // A server on 127.0.0.1 with canned answers by path, some of them late.
-class LocalServer {
+class CannedServer {
   public:
     struct Answer {
         int status = 200;
@@ -24,7 +24,7 @@ class LocalServer {
         std::string contentType = "text/plain";
         double delaySeconds = 0.0;
     };
-    LocalServer() {
+    CannedServer() {
         server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             Answer answer{404, "", "text/plain", 0.0};
             {
@@ -43,7 +43,7 @@ class LocalServer {
         for (int i = 0; i < 400 && !server.is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ~LocalServer() {
+    ~CannedServer() {
         stopping = true;
         server.stop();
         thread.join();
@@ -77,7 +77,7 @@ std::optional<HttpResponse> Await(SdlHttp& http, std::optional<HttpResponse>& sl
 }  // namespace
 
 TEST(SdlHttp, AnswersArriveOnlyThroughPoll) {
-    LocalServer server;
+    CannedServer server;
     ASSERT_TRUE(server.Running());
     server.Serve("/sheet.csv", {200, "a,b\n1,2\n"});
     SdlHttp http;
@@ -94,7 +94,7 @@ TEST(SdlHttp, AnswersArriveOnlyThroughPoll) {
 }
 
 TEST(SdlHttp, FailuresAreAnswersNotCrashes) {
-    LocalServer server;
+    CannedServer server;
     ASSERT_TRUE(server.Running());
     server.Serve("/big", {200, std::string(5000, 'x')});
     server.Serve("/missing", {404, "not here"});
@@ -129,7 +129,7 @@ TEST(SdlHttp, FailuresAreAnswersNotCrashes) {
 }
 
 TEST(SdlHttp, SlowRequestsDoNotHoldUpOthers) {
-    LocalServer server;
+    CannedServer server;
     ASSERT_TRUE(server.Running());
     server.Serve("/slow", {200, "late", "text/plain", 1.5});
     server.Serve("/quick", {200, "now"});
@@ -145,7 +145,7 @@ TEST(SdlHttp, SlowRequestsDoNotHoldUpOthers) {
 }
 
 TEST(SdlHttp, ClosingWithRequestsInFlightNeitherHangsNorCallsBack) {
-    LocalServer server;
+    CannedServer server;
     ASSERT_TRUE(server.Running());
     server.Serve("/slow", {200, "late", "text/plain", 2.0});
     bool called = false;
