@@ -98,13 +98,17 @@ struct Resources::Keeping {
         sections.emplace_back(name, *made);
         anyMade = anyMade || !read;
         if (--running == 0 && anyMade) {
-            // The same file whichever maker finished first.
+            // The same file whichever maker finished first. Every section so far: a maker started
+            // after the others had finished (a starved starting thread) writes the file again
+            // whole, after the write before it.
             std::sort(sections.begin(), sections.end(),
                       [](const kept::Section& a, const kept::Section& b) { return a.first < b.first; });
             if constexpr (THREADS)
-                writing = std::async(std::launch::async, [file = file, key = key, sections = std::move(sections)] {
-                    Write(file, key, sections);
-                });
+                writing = std::async(std::launch::async,
+                                     [before = std::move(writing), file = file, key = key, sections = sections] {
+                                         if (before.valid()) before.wait();
+                                         Write(file, key, sections);
+                                     });
             else
                 writeDue = true;
         }
@@ -214,7 +218,6 @@ bool Resources::MakeNext() {
     if (beingMade.empty() && keeping && keeping->writeDue) {
         keeping->writeDue = false;
         Keeping::Write(keeping->file, keeping->key, keeping->sections);
-        keeping->sections.clear();
         return true;
     }
     if (beingMade.empty()) return false;
