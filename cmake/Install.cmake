@@ -6,15 +6,6 @@ include(GNUInstallDirs)
 # The date of TIMBERFIT_VERSION, for the metainfo's release and the man page.
 set(TIMBERFIT_RELEASE_DATE "2026-12-25")
 
-# The game finds its data from where its executable is, so an installed tree can be moved whole;
-# the source tree serves only a binary inside this build folder.
-file(RELATIVE_PATH TIMBERFIT_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
-  "${CMAKE_INSTALL_FULL_DATADIR}/timberfit")
-target_compile_definitions(timberfit_app PRIVATE
-  TIMBERFIT_DATA_FROM_BIN="${TIMBERFIT_DATA_FROM_BIN}"
-  TIMBERFIT_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/timberfit"
-  TIMBERFIT_BUILD_DIR="${CMAKE_BINARY_DIR}")
-
 # The icon at the hicolor theme's sizes, and the web manifest's (192, 512 and a maskable 512).
 set(TIMBERFIT_ICON_SIZES 16 32 48 64 128 256 512)
 set(TIMBERFIT_ICON_DIR ${CMAKE_BINARY_DIR}/app-icons)

@@ -69,6 +69,17 @@ void MixStreams(const std::vector<AudioStream*>& streams, int16_t* out, int fram
     }
 }
 
+float VoiceState::Gain(float masterVolume) const {
+    return std::clamp(volume * (ignoreListener ? 1.0f : masterVolume), 0.0f, 1.0f);
+}
+
+ClipKey ClipKey::Of(const AudioClip& clip) {
+    uint64_t fingerprint = 0;
+    for (size_t i = 0; i < clip.samples.size(); i += std::max<size_t>(1, clip.samples.size() / 16))
+        fingerprint = fingerprint * 31 + uint16_t(clip.samples[i]);
+    return {clip.samples.data(), clip.samples.size(), clip.sampleRate, clip.channels, fingerprint};
+}
+
 std::vector<int16_t> ConvertClip(const AudioClip& clip, int rate, int channels) {
     const int inChannels = clip.channels;
     if (inChannels < 1 || clip.sampleRate < 1 || rate < 1 || channels < 1) return {};

@@ -6,10 +6,36 @@
 
 #include "engine/Audio.h"
 
-// Playing clips from their own samples into a device's buffer, resampled as they go: shared by
-// every device that mixes samples itself. A stream starts from silence and a stopped one dies
-// away, each over a few milliseconds, so neither is a step in the wave (an audible click).
+// What the audio devices share: a voice's settings and the identity of a clip's samples, and
+// playing clips from their own samples into a device's buffer, resampled as they go, for every
+// device that mixes samples itself. A stream starts from silence and a stopped one dies away,
+// each over a few milliseconds, so neither is a step in the wave (an audible click).
 namespace engine {
+
+// What a device keeps of each voice besides its sound: its own volume, whether the listener's
+// volume reaches it, whether it is paused.
+struct VoiceState {
+    float volume = 1.0f;
+    bool ignoreListener = false;
+    bool paused = false;
+
+    // The voice's gain under the listener's volume, within [0, 1].
+    float Gain(float masterVolume) const;
+};
+
+// Identity of a clip's sample data: the same clip always maps to one converted copy of it (a
+// mixer chunk, a browser buffer). The fingerprint keeps a clip freed and replaced at the same
+// address from reusing the old copy.
+struct ClipKey {
+    const void* data;
+    size_t count;
+    int rate;
+    int channels;
+    uint64_t fingerprint;
+
+    static ClipKey Of(const AudioClip& clip);
+    auto operator<=>(const ClipKey&) const = default;
+};
 
 // How long a stream takes to rise from silence, or to fall to it once stopped.
 constexpr float STREAM_FADE_SECONDS = 0.005f;

@@ -32,46 +32,20 @@ if(NOT EXISTS /usr/include/xxhash.h)
 endif()
 file(CREATE_LINK /usr/include/xxhash.h ${WEB_SYSTEM_HEADERS}/xxhash.h SYMBOLIC)
 
-file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/backends/")
-# The desktop's libpng decoder; the page decodes with the browser's (backends/web/WebImageDecoder.cpp).
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/ImageDecoderPng\\.cpp$")
-add_library(timberfit_engine STATIC ${ENGINE_SOURCES})
-target_include_directories(timberfit_engine PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+# The engine, the headless backend, the game and the automation driver, as the desktop's
+# (cmake/Libraries.cmake), without the desktop's libpng decoder (the page decodes with the
+# browser's, backends/web/WebImageDecoder.cpp) nor its entry points.
+set(TIMBERFIT_ENGINE_LEAVE_OUT "/engine/ImageDecoderPng\\.cpp$")
+set(TIMBERFIT_APP_LEAVE_OUT "/app/(main|Windowed|LineReader)\\.cpp$")
+include(${CMAKE_SOURCE_DIR}/cmake/Libraries.cmake)
 target_include_directories(timberfit_engine SYSTEM PUBLIC ${WEB_SYSTEM_HEADERS})
-target_compile_definitions(timberfit_engine PUBLIC TIMBERFIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # stb's implementations, once (Debian ships them only compiled, for the desktop).
 set_source_files_properties(engine/Compat.cpp PROPERTIES COMPILE_DEFINITIONS TIMBERFIT_STB_IMPLEMENTATION
   COMPILE_OPTIONS "-Wno-unused-function;-Wno-missing-field-initializers;-Wno-sign-compare;-Wno-unused-but-set-variable")
 
-file(GLOB_RECURSE HEADLESS_SOURCES CONFIGURE_DEPENDS engine/backends/headless/*.cpp)
-add_library(timberfit_headless STATIC ${HEADLESS_SOURCES})
-target_link_libraries(timberfit_headless PUBLIC timberfit_engine)
-
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS engine/backends/web/*.cpp)
 add_library(timberfit_web STATIC ${WEB_SOURCES})
 target_link_libraries(timberfit_web PUBLIC timberfit_engine timberfit_headless)
-
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
-add_library(timberfit_game STATIC ${GAME_SOURCES})
-target_include_directories(timberfit_game PUBLIC ${CMAKE_SOURCE_DIR}/game)
-target_link_libraries(timberfit_game PUBLIC timberfit_engine)
-timberfit_art_key(timberfit_game)
-
-# The automation driver and the game's registrations, without the desktop's entry points.
-file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX "/app/(main|Windowed|LineReader)\\.cpp$")
-list(FILTER APP_SOURCES EXCLUDE REGEX "/app/web/")
-add_library(timberfit_app STATIC ${APP_SOURCES})
-target_link_libraries(timberfit_app PUBLIC timberfit_game timberfit_headless)
-# Where a desktop game looks for its data (cmake/Install.cmake): the page finds its built-in /assets
-# first, but the same code is compiled here.
-include(GNUInstallDirs)
-file(RELATIVE_PATH TIMBERFIT_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/timberfit")
-target_compile_definitions(timberfit_app PRIVATE
-  TIMBERFIT_DATA_FROM_BIN="${TIMBERFIT_DATA_FROM_BIN}"
-  TIMBERFIT_INSTALLED_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/timberfit"
-  TIMBERFIT_BUILD_DIR="${CMAKE_BINARY_DIR}")
 
 # What paints and what runs in every frame stays -O2 (-Os paints the art three times slower); the
 # code run once or on a tap (the automation driver, the dialogs, the stores, the services, the

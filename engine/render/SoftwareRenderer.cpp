@@ -36,12 +36,6 @@ uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
     return h;
 }
 
-uint64_t HashPixels(const Bitmap& bitmap) {
-    uint64_t h = 1469598103934665603ull ^ (uint64_t(bitmap.width) << 32) ^ uint64_t(bitmap.height);
-    for (uint32_t p : bitmap.pixels) h = (h ^ p) * 1099511628211ull;
-    return h;
-}
-
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer() {
@@ -78,22 +72,11 @@ void SoftwareRenderer::ForgetTextures() {
 }
 
 const Texture* SoftwareRenderer::TextureFor(const Bitmap& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
-        return nullptr;
-    auto [it, created] = textures.try_emplace(&bitmap);
-    CachedTexture& entry = it->second;
-    bool stale = created || entry.version != bitmap.version || entry.texture.width != bitmap.width ||
-                 entry.texture.height != bitmap.height;
-    // A bitmap that comes back after a pause may be a new one at a freed one's address.
-    if (!stale && entry.lastUsed < DrawnCount()) stale = HashPixels(bitmap) != entry.hash;
-    if (stale) {
-        entry.texture = Texture::FromBitmap(bitmap);
-        entry.version = bitmap.version;
-        entry.hash = HashPixels(bitmap);
-    }
-    entry.lastUsed = DrawnCount() + 1;
-    return &entry.texture;
+    CachedTexture* entry = CachedTextureFor(textures, bitmap, DrawnCount(), [&](CachedTexture& e) {
+        e.texture = Texture::FromBitmap(bitmap);
+        return true;
+    });
+    return entry ? &entry->texture : nullptr;
 }
 
 const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad& pixels,
@@ -413,26 +396,10 @@ void SoftwareRenderer::ChangedRows(int& first, int& end) const {
 
 void SoftwareRenderer::EvictUnused() {
     if (DrawnCount() % 30 != 0) return;
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount())
-            it = textures.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = stretched.begin(); it != stretched.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount())
-            it = stretched.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = scaled.begin(); it != scaled.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) {
-            scaledBytes -= it->second.texture.pixels.size() * 4;
-            it = scaled.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    EraseIdle(textures, DrawnCount(), TEXTURE_IDLE_FRAMES);
+    EraseIdle(stretched, DrawnCount(), TEXTURE_IDLE_FRAMES);
+    EraseIdle(scaled, DrawnCount(), TEXTURE_IDLE_FRAMES,
+              [this](ScaledTexture& entry) { scaledBytes -= entry.texture.pixels.size() * 4; });
 }
 
 }  // namespace engine::render

@@ -12,6 +12,7 @@
 
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Rasterizer.h"
+#include "engine/render/TextureCache.h"
 
 // Draws the engine's quads on the CPU straight into a framebuffer the backend hands it (the desktop
 // window's surface, the page's canvas): the path without a GPU (offscreen, virtual displays, tests,
@@ -48,11 +49,8 @@ class SoftwareRenderer : public FrameRenderer {
     void ChangedRows(int& first, int& end) const;
 
   private:
-    struct CachedTexture {
+    struct CachedTexture : TextureStamp {
         Texture texture;
-        uint32_t version = 0;
-        uint64_t hash = 0;
-        long lastUsed = 0;
     };
     // A bitmap region at a destination size.
     using ScaleKey = std::tuple<const Bitmap*, uint32_t, int, int, int, int, int, int>;

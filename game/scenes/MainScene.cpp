@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "pieces/SpritesVars.h"
+#include "platform/BannerAside.h"
 #include "platform/CanvasFollowDevice1.h"
 #include "scenes/DialogKit.h"
 #include "scenes/DialogTemplates.h"
@@ -32,6 +33,10 @@ constexpr const char* AUDIO_TEMPLATE = "AudioController";
 constexpr const char* AD_MEDIATION_TEMPLATE = "AdMediation";
 constexpr const char* AD_BRIDGE_TEMPLATE = "AndroidAdBridge";
 
+// The promotion tile rests at the bottom, where the banner kept from a classic game is drawn;
+// while that shows, the tile stands in the corner beside the day's stars, clear of it.
+constexpr engine::Vec2 PROMOTION_AT{0, -820};
+constexpr engine::Vec2 PROMOTION_BESIDE_BANNER{430, -690};
 constexpr engine::Color HOME_BACKGROUND = engine::Color::Hex(0x7A4A2A);
 constexpr engine::Color TITLE_GOLD = engine::Color::Hex(0xFFD27A);
 constexpr engine::Color SLIDER_BACK = engine::Color::Hex(0x4A2A14);
@@ -153,7 +158,10 @@ void BuildHome() {
     BuildTitle(canvas);
     BuildTopBar(canvas, *home);
     BuildButtons(canvas, *home);
-    engine::Node* promotion = k::AddNode(canvas, "PromotionSlot", {0, -820}, {200, 200});
+    engine::Node* promotion = k::AddNode(canvas, "PromotionSlot", PROMOTION_AT, {200, 200});
+    auto* aside = promotion->AddComponent<BannerAside>();
+    aside->restPosition = PROMOTION_AT;
+    aside->bannerPosition = PROMOTION_BESIDE_BANNER;
     engine.AdoptNode(std::move(canvasRoot), nullptr);
     // A tile for another game of ours, when a sheet is configured; nothing otherwise.
     Norvale::CrossManager::CreateHomeTile(promotion);

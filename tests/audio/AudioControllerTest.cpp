@@ -75,7 +75,7 @@ TEST_F(AudioSwitches, MutingSoundsLeavesTheMusicAudible) {
     controller->MuteSound(true);
     EXPECT_EQ(audio.masterVolume, 0.0f);
     int ignoring = 0;
-    for (const auto& [id, voice] : audio.Voices()) ignoring += voice.ignoreListenerVolume ? 1 : 0;
+    for (const auto& [id, voice] : audio.Voices()) ignoring += voice.ignoreListener ? 1 : 0;
     EXPECT_EQ(ignoring, 2);  // the two music sources, not the one-shot ones
     EXPECT_TRUE(music->mainAudio->IgnoreListenerVolume());
     EXPECT_FALSE(controller->soundEffect->IgnoreListenerVolume());

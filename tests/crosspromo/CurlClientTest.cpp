@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "LocalServer.h"
 #include "engine/backends/sdl/SdlHttp.h"
+#include "support/LocalServer.h"
 
 // The desktop's libcurl client against a real server: answers only from Poll, the byte cap with
 // and without a declared length, the time-out, and callbacks that throw.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
-#include "LocalServer.h"
 #include "NetFixture.h"
 #include "Norvale/CrossManager.h"
 #include "app/Automation.h"
@@ -16,6 +19,7 @@
 #include "engine/Ui.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlHttp.h"
+#include "support/LocalServer.h"
 
 // The promotion tile on the real home screen, through the real libcurl client: silent on a
 // default install, showing a game from a configured sheet, and opening its store page on a tap.
@@ -126,6 +130,62 @@ TEST_F(HomeTile, AConfiguredSheetPutsAGameOnTheHomeScreen) {
     EXPECT_TRUE(driver->Handle(R"({"cmd":"click","name":"moregameCloseBtn"})").value("ok", false));
     EXPECT_EQ(Icon(), nullptr);
     EXPECT_EQ(session->Engine().Find("MoregameItemSmall"), nullptr);
+}
+
+// Back from a classic game the banner stays on the home screen, at the bottom where the tile
+// rests: the tile then stands beside the day's stars, clear of the banner and of every button.
+TEST_F(HomeTile, TheTileStandsClearOfTheBannerKeptFromAClassicGame) {
+    server.Serve(Norvale::CrossManager::SHEET_PATH,
+                 {200, "name,package,small,viewSmall,full,viewFull,condition\r\nOak,com.example.oak," +
+                           server.Url() + "/oak.png,TRUE,,FALSE,\r\n"});
+    server.Serve("/oak.png", {200, MakePng(96, 96), "image/png"});
+    nlohmann::json config = {{"spreadsheetUrl", server.Url()}, {"crossPromotion", {{"sheetId", "HOME"}}}};
+    ASSERT_TRUE(engine::files::AtomicWriteFile(dataDir / "network.json", config.dump()));
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Icon() != nullptr; }));
+    const auto rects = [&] {
+        std::vector<std::pair<std::string, std::array<float, 4>>> out;  // name, left bottom right top
+        const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& list) {
+            for (const auto& n : list) {
+                if (n.contains("interactable") || n["name"] == "DemoBanner") {
+                    const auto& r = n["rect"];
+                    const float x = r[0], y = r[1], w = r[2], h = r[3];
+                    out.push_back({n["name"], {x - w / 2, y - h / 2, x + w / 2, y + h / 2}});
+                }
+                walk(n["children"]);
+            }
+        };
+        walk(driver->Handle(R"({"cmd":"nodes"})")["nodes"]);
+        return out;
+    };
+    const auto find = [](const auto& list, const std::string& name) {
+        for (const auto& [n, r] : list) {
+            if (n == name) return r;
+        }
+        ADD_FAILURE() << "no " << name;
+        return std::array<float, 4>{};
+    };
+    EXPECT_FLOAT_EQ(find(rects(), "moregameBtn")[1], -820.0f - 82.0f);  // at rest without a banner
+
+    EXPECT_TRUE(driver->Handle(R"({"cmd":"click","name":"startButton"})").value("ok", false));
+    ASSERT_TRUE(RunUntil([&] { return session->Engine().ActiveScene() == "MainGame" && !Curtain(); }));
+    EXPECT_TRUE(driver->Handle(R"({"cmd":"load_scene","name":"Main"})").value("ok", false));
+    ASSERT_TRUE(RunUntil([&] { return session->Engine().ActiveScene() == "Main" && Icon() && !Curtain(); }));
+    const auto shown = rects();
+    const auto banner = find(shown, "DemoBanner");
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const auto& [a, ra] = shown[i];
+        EXPECT_TRUE(ra[0] >= -540.5f && ra[1] >= -960.5f && ra[2] <= 540.5f && ra[3] <= 960.5f) << a;
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const auto& [b, rb] = shown[j];
+            if ((a == "moregameBtn" && b == "moregameCloseBtn") || (b == "moregameBtn" && a == "moregameCloseBtn"))
+                continue;  // the close button sits on the tile's corner
+            const bool overlap = ra[0] < rb[2] - 0.5f && rb[0] < ra[2] - 0.5f && ra[1] < rb[3] - 0.5f &&
+                                 rb[1] < ra[3] - 0.5f;
+            EXPECT_FALSE(overlap) << a << " overlaps " << b;
+        }
+    }
+    EXPECT_GT(find(shown, "moregameBtn")[1], banner[3]);
 }
 
 }  // namespace

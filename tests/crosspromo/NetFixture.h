@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LocalServer.h"
 #include "engine/Engine.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlHttp.h"
+#include "support/LocalServer.h"
 
 namespace Norvale {
 class CrossManager;

@@ -1,68 +1,16 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
 #include <chrono>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "engine/backends/sdl/SdlHttp.h"
+#include "support/LocalServer.h"
 
 using engine::HttpResponse;
 using engine::sdl::SdlHttp;
 
 namespace {
-
-// A server on 127.0.0.1 with canned answers by path, some of them late.
-class CannedServer {
-  public:
-    struct Answer {
-        int status = 200;
-        std::string body;
-        std::string contentType = "text/plain";
-        double delaySeconds = 0.0;
-    };
-    CannedServer() {
-        server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            Answer answer{404, "", "text/plain", 0.0};
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (auto it = answers.find(request.path); it != answers.end()) answer = it->second;
-            }
-            const auto until =
-                std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
-            while (std::chrono::steady_clock::now() < until && !stopping)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            response.status = answer.status;
-            response.set_content(answer.body, answer.contentType);
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 400 && !server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~CannedServer() {
-        stopping = true;
-        server.stop();
-        thread.join();
-    }
-    bool Running() const { return port > 0 && server.is_running(); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
-    void Serve(const std::string& path, Answer answer) {
-        std::lock_guard<std::mutex> lock(mutex);
-        answers[path] = std::move(answer);
-    }
-
-  private:
-    httplib::Server server;
-    std::mutex mutex;
-    std::map<std::string, Answer> answers;
-    std::atomic<bool> stopping{false};
-    std::thread thread;
-    int port = -1;
-};
 
 // Polls as the frame loop would until the answer arrives or the deadline passes.
 std::optional<HttpResponse> Await(SdlHttp& http, std::optional<HttpResponse>& slot, double seconds = 5.0) {
@@ -77,7 +25,7 @@ std::optional<HttpResponse> Await(SdlHttp& http, std::optional<HttpResponse>& sl
 }  // namespace
 
 TEST(SdlHttp, AnswersArriveOnlyThroughPoll) {
-    CannedServer server;
+    LocalServer server;
     ASSERT_TRUE(server.Running());
     server.Serve("/sheet.csv", {200, "a,b\n1,2\n"});
     SdlHttp http;
@@ -94,7 +42,7 @@ TEST(SdlHttp, AnswersArriveOnlyThroughPoll) {
 }
 
 TEST(SdlHttp, FailuresAreAnswersNotCrashes) {
-    CannedServer server;
+    LocalServer server;
     ASSERT_TRUE(server.Running());
     server.Serve("/big", {200, std::string(5000, 'x')});
     server.Serve("/missing", {404, "not here"});
@@ -129,7 +77,7 @@ TEST(SdlHttp, FailuresAreAnswersNotCrashes) {
 }
 
 TEST(SdlHttp, SlowRequestsDoNotHoldUpOthers) {
-    CannedServer server;
+    LocalServer server;
     ASSERT_TRUE(server.Running());
     server.Serve("/slow", {200, "late", "text/plain", 1.5});
     server.Serve("/quick", {200, "now"});
@@ -145,7 +93,7 @@ TEST(SdlHttp, SlowRequestsDoNotHoldUpOthers) {
 }
 
 TEST(SdlHttp, ClosingWithRequestsInFlightNeitherHangsNorCallsBack) {
-    CannedServer server;
+    LocalServer server;
     ASSERT_TRUE(server.Running());
     server.Serve("/slow", {200, "late", "text/plain", 2.0});
     bool called = false;

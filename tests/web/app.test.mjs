@@ -1,17 +1,11 @@
 // The page as an installable app: the manifest as Chromium reads it names what a home screen
 // needs, each icon it lists is a PNG of the stated size, and Chromium finds the page installable.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { openPhone, startSite } from './harness.mjs';
+import { openPhone, siteForTests } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 // A PNG's size from its header (the IHDR chunk comes first).
 function pngSize(bytes) {

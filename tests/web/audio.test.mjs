@@ -3,17 +3,11 @@
 // audio worklet that passes the sound on and reports the loudest sample of every 50 ms, stamped
 // with the context's clock (on the audio thread: a busy page loses nothing).
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { openPhone, startSite } from './harness.mjs';
+import { openPhone, siteForTests } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 function listenToTheOutput() {
   const TAP = `registerProcessor('test-tap', class extends AudioWorkletProcessor {

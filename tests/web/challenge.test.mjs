@@ -1,17 +1,11 @@
 // A challenge level won with a finger: opened from the home screen's button, every piece dragged
 // from the tray onto the place its level file gives it.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { openPhone, startSite } from './harness.mjs';
+import { openPhone, siteForTests } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 test('a challenge level won by touch drags', async (t) => {
   const phone = await openPhone(t, site);

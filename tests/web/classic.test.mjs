@@ -4,18 +4,12 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { openPhone, SOURCE_DIR, startSite } from './harness.mjs';
+import { openPhone, siteForTests, SOURCE_DIR } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 const full = (classic) => classic.cells.filter((v) => v !== 0).length;
 // The blocks of the 10 by 10 board's guide board n, as shipped.

@@ -2,13 +2,17 @@
 // behind a proxy that refuses everything (loopback is never proxied, so the page loads and nothing
 // else leaves the machine), a phone's screen with touch, real touches through the DevTools
 // protocol, and the game's automation protocol for looking.
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+
+import { playMove } from './board.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 export const SOURCE_DIR = path.resolve(HERE, '../..');
@@ -127,9 +131,8 @@ export async function startRefusingProxy() {
   return { port, refused, close: () => shut(server) };
 }
 
-// The page and the proxy for one test file: started once, stopped by `after`.
-export async function startSite() {
-  const root = webDir();
+// The page (the web build, or the folder `root`) and the proxy.
+export async function startSite(root = webDir()) {
   if (!fs.existsSync(path.join(root, 'index.html')))
     throw new Error(`no web build at ${root} (make web builds it)`);
   const server = await startStaticServer(root);
@@ -143,6 +146,19 @@ export async function startSite() {
       await proxy.close();
     },
   };
+}
+
+// The site of a test file: started before its first test, closed after its last; until then
+// an empty object.
+export function siteForTests() {
+  const site = {};
+  before(async () => {
+    Object.assign(site, await startSite());
+  });
+  after(async () => {
+    await site.close?.();
+  });
+  return site;
 }
 
 export const SKIP_MESSAGE = 'web tests skipped: Chromium cannot start';
@@ -212,6 +228,29 @@ export class Phone {
     await this.context.close().catch(() => {});
     if (this.ownsProfile) fs.rmSync(this.userDataDir, { recursive: true, force: true });
   }
+}
+
+// A returning player's classic game (the tutorial set aside beforehand), opened from the home
+// screen with a finger. No advert is loaded, so none stands between the screens. Gives the
+// snapshot once the tray's pieces can be taken.
+export async function startClassic(game) {
+  await game.command({ cmd: 'ads', rewarded: 'none', interstitial: 'none' });
+  await game.tapButton('startButton');
+  await game.waitFor((s) => s.scene === 'MainGame' && !s.curtain && s.classic, 'the classic screen');
+  return game.waitForTray();
+}
+
+// A classic game in progress with coins spent: a move, a paid refresh (the tip panel asks first,
+// and ok pays 60 of the 100 coins), another move. Gives the snapshot after the second.
+export async function playWithPaidRefresh(game) {
+  await startClassic(game);
+  await playMove(game);
+  await game.tapButton('refreshBtn');
+  await game.tapButton('okBtn');
+  await game.settle(1.2);
+  const { after: played } = await playMove(game);
+  assert.equal(played.coins, 40, 'the refresh was paid');
+  return played;
 }
 
 // The parts of a snapshot that say where the game is, for a failure's message.

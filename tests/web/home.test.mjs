@@ -1,17 +1,11 @@
 // The page as it opens on a phone: the home screen, drawn as the desktop draws it at the same
 // size (the desktop's own picture of that moment, made by the build's executable).
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { expectLooksLikeDesktop, openPhone, startSite } from './harness.mjs';
+import { expectLooksLikeDesktop, openPhone, siteForTests } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 test('the page opens on the home screen and it looks as the desktop draws it', async (t) => {
   const phone = await openPhone(t, site);

@@ -6,27 +6,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { openPhone, startRefusingProxy, startSite, startStaticServer } from './harness.mjs';
+import { openPhone, playWithPaidRefresh, siteForTests, startClassic, startSite } from './harness.mjs';
 import { buildId, cachedFiles, markedBuild, runningBuild, waitForWorker } from './pwa.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
-
-// A returning player's classic game, opened from the home screen with a finger.
-async function startClassic(game) {
-  await game.command({ cmd: 'ads', rewarded: 'none', interstitial: 'none' });
-  await game.tapButton('startButton');
-  await game.waitFor((s) => s.scene === 'MainGame' && !s.curtain && s.classic, 'the classic screen');
-  return game.waitForTray();
-}
+const site = siteForTests();
 
 const board = (state) => ({
   score: state.classic.score,
@@ -77,9 +63,7 @@ test('a new build replaces the old one whole once the player comes back, and the
   const buildN = markedBuild('n'), buildNext = markedBuild('n1');
   const root = path.join(folder, 'site');
   fs.symlinkSync(buildN, root);
-  const server = await startStaticServer(root);
-  const proxy = await startRefusingProxy();
-  const here = { url: server.url, requests: server.requests, proxy };
+  const here = await startSite(root);
   const phone = await openPhone(t, here);
   try {
     if (!phone) return;
@@ -89,15 +73,7 @@ test('a new build replaces the old one whole once the player comes back, and the
     await waitForWorker(game, active, 'build N\'s worker');
     assert.deepEqual(await runningBuild(game.page), { page: 'n', script: 'n' });
 
-    // A game in progress with coins spent: a paid refresh (60 of the 100 coins) between two moves.
-    await startClassic(game);
-    await playMove(game);
-    await game.tapButton('refreshBtn');
-    await game.tapButton('okBtn');
-    await game.settle(1.2);
-    const { after: played } = await playMove(game);
-    assert.equal(played.coins, 40, 'the refresh was paid');
-    const kept = board(played);
+    const kept = board(await playWithPaidRefresh(game));
     // Leaving through the pause dialog stores the game.
     await game.tapButton('pauseButton');
     await game.tapButton('homeButton');
@@ -128,8 +104,7 @@ test('a new build replaces the old one whole once the player comes back, and the
     assert.deepEqual(board(await startClassic(game)), kept, 'the saved game after the update');
   } finally {
     await phone?.close();
-    await server.close();
-    await proxy.close();
+    await here.close();
     for (const dir of [folder, buildN, buildNext]) fs.rmSync(dir, { recursive: true, force: true });
   }
 });

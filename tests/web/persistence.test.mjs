@@ -2,27 +2,12 @@
 // survive a reload, and a tab hidden in the middle of a game and then closed gives the same game
 // back when the page is opened again. The data folder lives in the profile's IndexedDB.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { openPhone, startSite } from './harness.mjs';
+import { openPhone, playWithPaidRefresh, siteForTests, startClassic } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
-
-// A returning player's classic game (no tutorial), opened from the home screen with a finger.
-// No advert is loaded, so none stands between the screens.
-async function startClassic(game) {
-  await game.command({ cmd: 'ads', rewarded: 'none', interstitial: 'none' });
-  await game.tapButton('startButton');
-  await game.waitFor((s) => s.scene === 'MainGame' && !s.curtain && s.classic, 'the classic screen');
-  return game.waitForTray();
-}
+const site = siteForTests();
 
 // What must come back of a classic game.
 const board = (state) => ({
@@ -38,15 +23,7 @@ test('coins, the best score and the saved game survive a reload', async (t) => {
   try {
     let game = await phone.openGame();
     await game.command({ cmd: 'settings', set: { NeedGuide: 0 } });
-    await startClassic(game);
-    await playMove(game);
-    // A paid refresh: the tip panel asks first, and ok pays 60 of the 100 coins.
-    await game.tapButton('refreshBtn');
-    await game.tapButton('okBtn');
-    await game.settle(1.2);
-    const { after: played } = await playMove(game);
-    assert.equal(played.coins, 40, 'the refresh was paid');
-    const kept = board(played);
+    const kept = board(await playWithPaidRefresh(game));
     assert.ok(kept.score > 0);
 
     // Leaving through the pause dialog stores the game and the best score.

@@ -4,19 +4,13 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { openPhone, startSite, webDir } from './harness.mjs';
+import { openPhone, siteForTests, webDir } from './harness.mjs';
 import { cachedFiles } from './pwa.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 // Addresses of services that do not exist: the test's proxy refuses them all anyway.
 const NETWORK = {

@@ -1,19 +1,15 @@
 // Phones with a notch, rounded corners or a home indicator: with the safe-area insets emulated
 // through the DevTools protocol, the page fits the canvas between them, so no button of the home
 // screen or of the classic screen lies inside an inset, nothing of the game is drawn there, and a
-// tap still lands on what it touches.
+// tap still lands on what it touches. The phone has three device pixels a CSS pixel, where the
+// banner's estimate is largest: on the classic screen the board, the tray, the buttons and the
+// banner keep apart.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { openPhone, startSite } from './harness.mjs';
+import { openPhone, siteForTests } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 const PHONES = [
   // A tall phone: the bars above and below the canvas are deeper than its notch already.
@@ -43,6 +39,48 @@ async function buttons(game) {
   };
   walk(await game.nodes());
   assert.ok(box.width > 0);
+  return out;
+}
+
+// What a player must tell apart, in canvas units: the buttons, the banner, the classic board's
+// frame, the tray's groove and the seen blocks of each waiting piece.
+async function layout(game) {
+  const boxes = [];
+  const box = (kind, node, [cx, cy, w, h] = node.rect) =>
+    ({ kind, name: node.path, left: cx - w / 2, right: cx + w / 2, bottom: cy - h / 2, top: cy + h / 2 });
+  const walk = (list, visit) => {
+    for (const node of list) {
+      visit(node);
+      walk(node.children || [], visit);
+    }
+  };
+  walk(await game.nodes(), (node) => {
+    if ('interactable' in node) boxes.push(box('button', node));
+    if (node.name === 'DemoBanner') boxes.push(box('banner', node));
+    if (node.name === 'midImage') boxes.push(box('board', node));
+    if (node.name === 'TrayGroove') boxes.push(box('tray', node));
+    if (node.name === 'WoodyWidget' && node.path.includes('/BottomPanel/')) {
+      const faces = [];
+      walk(node.children, (n) => n.name === 'Face' && faces.push(box('face', n)));
+      if (faces.length)
+        boxes.push({ kind: 'tray', name: node.path, left: Math.min(...faces.map((f) => f.left)), right: Math.max(...faces.map((f) => f.right)),
+                     bottom: Math.min(...faces.map((f) => f.bottom)), top: Math.max(...faces.map((f) => f.top)) });
+    }
+  });
+  return boxes;
+}
+
+function overlapping(boxes) {
+  const e = 0.5;
+  const out = [];
+  for (let i = 0; i < boxes.length; ++i) {
+    for (let j = i + 1; j < boxes.length; ++j) {
+      const [a, b] = [boxes[i], boxes[j]];
+      if (a.kind === b.kind && a.kind !== 'button') continue;
+      if (a.left < b.right - e && b.left < a.right - e && a.bottom < b.top - e && b.bottom < a.top - e)
+        out.push(`${a.name} and ${b.name}`);
+    }
+  }
   return out;
 }
 
@@ -111,6 +149,22 @@ test('no button lies inside a safe-area inset, and taps land', async (t) => {
           assert.ok(found.length >= 3, `${screen}: buttons found: ${found.map((b) => b.name)}`);
           const inside = found.filter((b) => insideInsets(b, phone));
           assert.deepEqual(inside, [], `${screen}: buttons inside an inset`);
+          if (screen === 'classic') {
+            // The banner shows here: on a dense screen its estimate must not lift the tray onto the
+            // board, and the banner itself stays clear of the home indicator.
+            const boxes = await layout(game);
+            assert.equal(boxes.filter((b) => b.kind === 'banner').length, 1, 'the banner shows');
+            assert.ok(boxes.some((b) => b.kind === 'board') && boxes.filter((b) => b.kind === 'tray').length >= 2);
+            assert.deepEqual(overlapping(boxes), [], 'overlapping on the classic screen');
+            const geometry = await game.geometry();
+            const { scale } = game.constructor.fitted(geometry);
+            const css = boxes.map((b) => {
+              const c = game.constructor.toCss(geometry, [(b.left + b.right) / 2, (b.bottom + b.top) / 2]);
+              const w = (b.right - b.left) * scale, h = (b.top - b.bottom) * scale;
+              return { name: b.name, left: c.x - w / 2, right: c.x + w / 2, top: c.y - h / 2, bottom: c.y + h / 2 };
+            });
+            assert.deepEqual(css.filter((b) => insideInsets(b, phone)), [], 'classic: drawn inside an inset');
+          }
           for (const [side, share] of Object.entries(await drawnInInsets(game, phone)))
             assert.ok(share < 0.001, `${screen}: ${(share * 100).toFixed(2)}% of the ${side} inset is drawn over`);
         }

@@ -1,18 +1,12 @@
 // A browser without WebGL (launched with it switched off): the software rasteriser draws into the
 // canvas, the home screen still looks as it should, and a move can be played.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { playMove } from './board.mjs';
-import { expectLooksLikeDesktop, openPhone, startSite } from './harness.mjs';
+import { expectLooksLikeDesktop, openPhone, siteForTests } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 test('without WebGL the game shows and plays with the software rasteriser', async (t) => {
   const phone = await openPhone(t, site, { args: ['--disable-webgl', '--disable-3d-apis'] });

@@ -5,17 +5,11 @@
 // canvas's size does not have). The page's frames run only inside commands here, as the desktop's
 // automation runs them, so every picture is of the same moment.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { TOLERANCE, compareWithPicture, expectLooksLikeDesktop, openPhone, startSite } from './harness.mjs';
+import { compareWithPicture, expectLooksLikeDesktop, openPhone, siteForTests, TOLERANCE } from './harness.mjs';
 
-let site;
-before(async () => {
-  site = await startSite();
-});
-after(async () => {
-  await site?.close();
-});
+const site = siteForTests();
 
 const QUERY = '?seed=7&date=2026-12-23&frames=manual&renderer=';
 const HOME = [{ cmd: 'step', seconds: 1.5 }];

@@ -17,7 +17,12 @@ void RecordingAudio::DestroyVoice(int voice) { voices.erase(voice); }
 void RecordingAudio::Play(int voice, const AudioClip& clip, bool loop, float volume) {
     auto it = voices.find(voice);
     if (it == voices.end()) return;
-    it->second = Voice{clip.name, true, loop, false, volume, it->second.ignoreListenerVolume};
+    Voice& v = it->second;
+    v.clip = clip.name;
+    v.playing = true;
+    v.loop = loop;
+    v.paused = false;
+    v.volume = volume;
     played.push_back(clip.name);
     history.push_back(clip.name);
 }
@@ -35,7 +40,7 @@ void RecordingAudio::SetVolume(int voice, float volume) {
 }
 
 void RecordingAudio::SetIgnoreListenerVolume(int voice, bool ignore) {
-    if (auto it = voices.find(voice); it != voices.end()) it->second.ignoreListenerVolume = ignore;
+    if (auto it = voices.find(voice); it != voices.end()) it->second.ignoreListener = ignore;
 }
 
 bool RecordingAudio::IsPlaying(int voice) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/AudioMix.h"
 #include "engine/Platform.h"
 
 // The headless backend: no window, no sound card, no network. It records what the game asked of
@@ -44,13 +45,10 @@ public:
     std::vector<std::string> TakePlayed();
     // Every clip name started since creation.
     const std::vector<std::string>& History() const { return history; }
-    struct Voice {
+    struct Voice : VoiceState {
         std::string clip;
         bool playing = false;
         bool loop = false;
-        bool paused = false;
-        float volume = 1.0f;
-        bool ignoreListenerVolume = false;
     };
     const std::map<int, Voice>& Voices() const { return voices; }
     float masterVolume = 1.0f;

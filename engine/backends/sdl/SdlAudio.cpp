@@ -110,7 +110,7 @@ int SdlAudio::CreateVoice() {
     if (!open) return -1;
     for (int channel = 0; channel < voiceChannels; ++channel) {
         if (voices.count(channel)) continue;
-        voices[channel] = Voice{channel};
+        voices[channel] = Voice{{}, channel};
         return channel;
     }
     log::Warning("every audio voice is taken; a source stays silent");
@@ -146,7 +146,7 @@ void SdlAudio::PlayShared(int voice, const std::shared_ptr<const AudioClip>& cli
     stream.clip = clip;
     stream.step = StreamStep(clip->sampleRate, deviceRate);
     stream.loop = loop;
-    stream.gain = GainOf(*v);
+    stream.gain = v->Gain(masterVolume);
     stream.FadeIn(FadeFrames());
     std::lock_guard<std::mutex> lock(streamMutex);
     RetireStream(voice);
@@ -169,10 +169,6 @@ void SdlAudio::RetireStream(int voice) {
     streams.erase(it);
 }
 
-
-float SdlAudio::GainOf(const Voice& v) const {
-    return std::clamp(v.volume * (v.ignoreListener ? 1.0f : masterVolume), 0.0f, 1.0f);
-}
 
 void SdlAudio::StopStream(int voice) {
     std::lock_guard<std::mutex> lock(streamMutex);
@@ -259,7 +255,7 @@ bool SdlAudio::IsPlaying(int voice) const {
 void SdlAudio::RefreshStreamGains() {
     std::lock_guard<std::mutex> lock(streamMutex);
     for (auto& [voice, stream] : streams) {
-        if (const Voice* v = FindVoice(voice)) stream.gain = GainOf(*v);
+        if (const Voice* v = FindVoice(voice)) stream.gain = v->Gain(masterVolume);
     }
 }
 
@@ -324,11 +320,7 @@ void SdlAudio::ApplyChannelVolume(int channel, float volume, bool ignoreListener
 
 Mix_Chunk* SdlAudio::ChunkFor(const AudioClip& clip) {
     if (!open || clip.samples.empty() || clip.channels < 1 || clip.sampleRate < 1) return nullptr;
-    uint64_t fingerprint = 0;
-    for (size_t i = 0; i < clip.samples.size(); i += std::max<size_t>(1, clip.samples.size() / 16)) {
-        fingerprint = fingerprint * 31 + uint16_t(clip.samples[i]);
-    }
-    const ClipKey key{clip.samples.data(), clip.samples.size(), clip.sampleRate, clip.channels, fingerprint};
+    const ClipKey key = ClipKey::Of(clip);
     if (auto it = chunks.find(key); it != chunks.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (deviceFormat == AUDIO_S16SYS) {

@@ -67,21 +67,8 @@ class SdlAudio : public IAudioDevice {
     static constexpr float STREAM_SECONDS = 8.0f;
 
   private:
-    struct Voice {
+    struct Voice : VoiceState {
         int channel = -1;
-        float volume = 1.0f;
-        bool ignoreListener = false;
-        bool paused = false;
-    };
-    // Identity of a clip's sample data: the same clip always maps to one chunk. The fingerprint
-    // keeps a clip freed and replaced at the same address from reusing the old chunk.
-    struct ClipKey {
-        const void* data;
-        size_t count;
-        int rate;
-        int channels;
-        uint64_t fingerprint;
-        auto operator<=>(const ClipKey&) const = default;
     };
 
     bool OpenWithCurrentDriver(const Options& options);
@@ -91,7 +78,6 @@ class SdlAudio : public IAudioDevice {
     void StopStream(int voice);
     int FadeFrames() const;
     void RefreshStreamGains();
-    float GainOf(const Voice& v) const;
     Mix_Chunk* ChunkFor(const AudioClip& clip);
     int PlayOnFreeChannel(const AudioClip& clip, float volume);
     void ApplyChannelVolume(int channel, float volume, bool ignoreListener) const;

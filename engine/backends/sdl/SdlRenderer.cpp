@@ -18,12 +18,6 @@ uint8_t ToByte(float v) {
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-uint64_t HashPixels(const Bitmap& bitmap) {
-    uint64_t h = 1469598103934665603ull ^ (uint64_t(bitmap.width) << 32) ^ uint64_t(bitmap.height);
-    for (uint32_t p : bitmap.pixels) h = (h ^ p) * 1099511628211ull;
-    return h;
-}
-
 // Fully transparent texels take the colour of an opaque neighbour, so linear filtering at an edge
 // blends towards the edge's own colour instead of towards black.
 std::vector<uint32_t> BleedEdges(const Bitmap& bitmap) {
@@ -173,21 +167,12 @@ void SdlRenderer::FlushBatch(SDL_Texture* texture, bool blend) {
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::TextureFor(const Bitmap& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
-        return nullptr;
-    auto [it, created] = textures.try_emplace(&bitmap);
-    CachedTexture& entry = it->second;
-    bool stale = created || entry.version != bitmap.version || entry.width != bitmap.width ||
-                 entry.height != bitmap.height;
-    // A bitmap that comes back after a pause may be a new one at a freed one's address.
-    if (!stale && entry.lastUsed < DrawnCount()) stale = HashPixels(bitmap) != entry.hash;
-    if (stale) Upload(entry, bitmap);
-    entry.lastUsed = DrawnCount() + 1;
-    return entry.texture ? &entry : nullptr;
+    CachedTexture* entry = render::CachedTextureFor(textures, bitmap, DrawnCount(),
+                                                    [&](CachedTexture& e) { return Upload(e, bitmap); });
+    return entry && entry->texture ? entry : nullptr;
 }
 
-void SdlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
+bool SdlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
     if (entry.texture && (entry.width != bitmap.width || entry.height != bitmap.height)) {
         SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
@@ -197,29 +182,20 @@ void SdlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
                                           bitmap.width, bitmap.height);
         if (!entry.texture) {
             log::Error(std::string("texture: ") + SDL_GetError());
-            return;
+            return false;
         }
     }
     entry.opaque =
         std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
     const std::vector<uint32_t> pixels = entry.opaque ? bitmap.pixels : BleedEdges(bitmap);
     SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), bitmap.width * 4);
-    entry.version = bitmap.version;
-    entry.width = bitmap.width;
-    entry.height = bitmap.height;
-    entry.hash = HashPixels(bitmap);
+    return true;
 }
 
 void SdlRenderer::EvictUnused() {
     if (DrawnCount() % 60 != 0) return;
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) {
-            SDL_DestroyTexture(it->second.texture);
-            it = textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    render::EraseIdle(textures, DrawnCount(), TEXTURE_IDLE_FRAMES,
+                      [](CachedTexture& entry) { SDL_DestroyTexture(entry.texture); });
 }
 
 bool SdlRenderer::SaveScreenshot(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/TextureCache.h"
 
 // Draws the engine's quads through SDL_Renderer (the GPU where there is one): upright rectangles
 // as copies, turned ones with SDL_RenderGeometry. One texture per bitmap, refreshed when its
@@ -33,19 +34,14 @@ class SdlRenderer : public render::FrameRenderer {
     void PointSize(int& w, int& h) const override { SDL_GetWindowSize(window, &w, &h); }
 
   private:
-    struct CachedTexture {
+    struct CachedTexture : render::TextureStamp {
         SDL_Texture* texture = nullptr;
-        uint32_t version = 0;
-        int width = 0;
-        int height = 0;
-        uint64_t hash = 0;
         bool opaque = false;
-        long lastUsed = 0;
     };
 
     void DrawFrame(const std::vector<DrawQuad>& frame, Color clear);
     CachedTexture* TextureFor(const Bitmap& bitmap);
-    void Upload(CachedTexture& entry, const Bitmap& bitmap);
+    bool Upload(CachedTexture& entry, const Bitmap& bitmap);
     void EvictUnused();
     void FlushBatch(SDL_Texture* texture, bool blend);
 

@@ -159,7 +159,7 @@ const char* SdlWindow::RendererName() const {
 bool SdlWindow::PumpEvents(Engine& engine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(engine, event);
-    FlushPendingPress(engine);
+    pointer.Flush(engine.input());
     ReportScreen(engine);
     return !closed;
 }
@@ -203,19 +203,9 @@ Vec2 SdlWindow::CanvasPoint(float windowX, float windowY) const {
 }
 
 void SdlWindow::ReleasePointer(Engine& engine) {
-    // A press must not outlive the focus: the release would never come and the piece stay held.
-    if (mouseDown) {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        engine.input().Push(PointerPhase::Up, CanvasPoint(float(x), float(y)), 1);
-        mouseDown = false;
-    }
-    if (primaryFinger) {
-        if (!pressPending) engine.input().Push(PointerPhase::Up, primaryPosition, 1);
-        pressPending = false;
-        primaryFinger.reset();
-    }
-    fingersDown = 0;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    pointer.Release(engine.input(), CanvasPoint(float(x), float(y)));
 }
 
 void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
@@ -232,22 +222,18 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                fingersDown > 0)
+                pointer.FingersDown() > 0)
                 break;
             renderer->RefreshViewport();
-            mouseDown = true;
-            input.Push(PointerPhase::Down, CanvasPoint(float(event.button.x), float(event.button.y)), 1);
+            pointer.MouseDown(input, CanvasPoint(float(event.button.x), float(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-            input.Push(PointerPhase::Move, CanvasPoint(float(event.motion.x), float(event.motion.y)), 1);
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            pointer.MouseMove(input, CanvasPoint(float(event.motion.x), float(event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                !mouseDown)
-                break;
-            mouseDown = false;
-            input.Push(PointerPhase::Up, CanvasPoint(float(event.button.x), float(event.button.y)), 1);
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            pointer.MouseUp(input, CanvasPoint(float(event.button.x), float(event.button.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -271,47 +257,18 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
     }
 }
 
-void SdlWindow::FlushPendingPress(Engine& engine) {
-    if (!pressPending) return;
-    pressPending = false;
-    engine.input().Push(PointerPhase::Down, pressPosition, std::max(1, fingersDown));
-}
-
 void SdlWindow::HandleFinger(Engine& engine, const SDL_TouchFingerEvent& event) {
-    if (mouseDown) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     const Vec2 at = CanvasPoint(event.x * float(w), event.y * float(h));
     Input& input = engine.input();
     if (event.type == SDL_FINGERDOWN) {
-        ++fingersDown;
-        if (!primaryFinger && fingersDown == 1) {
-            // The press waits for the end of this batch of events: fingers that land together
-            // are counted together, as a press with two fingers.
-            renderer->RefreshViewport();
-            primaryFinger = event.fingerId;
-            primaryPosition = pressPosition = at;
-            pressPending = true;
-        } else if (primaryFinger && !pressPending) {
-            input.Push(PointerPhase::Move, primaryPosition, fingersDown);
-        }
-        return;
-    }
-    const bool primary = primaryFinger && *primaryFinger == event.fingerId;
-    if (primary) FlushPendingPress(engine);
-    if (event.type == SDL_FINGERMOTION) {
-        if (!primary) return;
-        primaryPosition = at;
-        input.Push(PointerPhase::Move, at, std::max(1, fingersDown));
-        return;
-    }
-    const int touching = std::max(1, fingersDown);
-    fingersDown = std::max(0, fingersDown - 1);
-    if (primary) {
-        input.Push(PointerPhase::Up, at, touching);
-        primaryFinger.reset();
-    } else if (primaryFinger && !pressPending) {
-        input.Push(PointerPhase::Move, primaryPosition, std::max(1, fingersDown));
+        // The press waits for the end of this batch of events (PumpEvents).
+        if (pointer.FingerDown(input, event.fingerId, at)) renderer->RefreshViewport();
+    } else if (event.type == SDL_FINGERMOTION) {
+        pointer.FingerMove(input, event.fingerId, at);
+    } else {
+        pointer.FingerUp(input, event.fingerId, at);
     }
 }
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "engine/PointerRouter.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/backends/sdl/WindowPlacement.h"
 #include "engine/render/FrameRenderer.h"
@@ -71,7 +71,6 @@ class SdlWindow {
     // Tells the engine the drawable size and density when they change.
     void ReportScreen(Engine& engine);
     void ReleasePointer(Engine& engine);
-    void FlushPendingPress(Engine& engine);
 
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
@@ -81,13 +80,7 @@ class SdlWindow {
     WindowPlacement windowed;  // the last size and place outside full screen
     bool closed = false;
     bool minimized = false;
-    bool mouseDown = false;
-    // Touch: the first finger down drives the pointer; others only count until all are up.
-    std::optional<SDL_FingerID> primaryFinger;
-    Vec2 primaryPosition;
-    Vec2 pressPosition;
-    bool pressPending = false;
-    int fingersDown = 0;
+    PointerRouter pointer;
 };
 
 }  // namespace engine::sdl

@@ -231,20 +231,13 @@ void WebAudio::DestroyVoice(int voice) {
     voices.erase(voice);
 }
 
-float WebAudio::GainOf(const Voice& v) const {
-    return std::clamp(v.volume * (v.ignoreListener ? 1.0f : masterVolume), 0.0f, 1.0f);
-}
-
 int WebAudio::BufferFor(const AudioClip& clip) {
     // What the browser's buffers accept; anything else stays silent.
     if (clip.channels < 1 || clip.channels > 8 || clip.sampleRate < 3000 || clip.sampleRate > 384000)
         return -1;
     const size_t frames = clip.samples.size() / size_t(clip.channels);
     if (frames == 0 || frames > (size_t(1) << 27)) return -1;
-    uint64_t fingerprint = 0;
-    for (size_t i = 0; i < clip.samples.size(); i += std::max<size_t>(1, clip.samples.size() / 16))
-        fingerprint = fingerprint * 31 + uint16_t(clip.samples[i]);
-    const ClipKey key{clip.samples.data(), clip.samples.size(), clip.sampleRate, clip.channels, fingerprint};
+    const ClipKey key = ClipKey::Of(clip);
     if (auto it = clips.find(key); it != clips.end()) return it->second;
     const int buffer =
         timberfit_audio_buffer(clip.samples.data(), int(frames), clip.channels, clip.sampleRate);
@@ -267,7 +260,7 @@ void WebAudio::Play(int voice, const AudioClip& clip, bool loop, float volume) {
         timberfit_audio_stop(voice, 0);
         return;
     }
-    timberfit_audio_play(voice, buffer, loop ? 1 : 0, GainOf(v), 0);
+    timberfit_audio_play(voice, buffer, loop ? 1 : 0, v.Gain(masterVolume), 0);
 }
 
 void WebAudio::Stop(int voice) {
@@ -299,7 +292,7 @@ void WebAudio::SetVolume(int voice, float volume) {
     auto it = voices.find(voice);
     if (it == voices.end()) return;
     it->second.volume = volume;
-    timberfit_audio_gain(voice, GainOf(it->second));
+    timberfit_audio_gain(voice, it->second.Gain(masterVolume));
 }
 
 bool WebAudio::IsPlaying(int voice) const {
@@ -351,7 +344,7 @@ void WebAudio::PruneOneShots() {
 
 void WebAudio::SetMasterVolume(float volume) {
     masterVolume = std::clamp(volume, 0.0f, 1.0f);
-    for (const auto& [id, v] : voices) timberfit_audio_gain(id, GainOf(v));
+    for (const auto& [id, v] : voices) timberfit_audio_gain(id, v.Gain(masterVolume));
     for (const OneShot& s : oneShots)
         timberfit_audio_gain(s.player, std::clamp(s.level * masterVolume, 0.0f, 1.0f));
 }
@@ -360,7 +353,7 @@ void WebAudio::SetIgnoreListenerVolume(int voice, bool ignore) {
     auto it = voices.find(voice);
     if (it == voices.end()) return;
     it->second.ignoreListener = ignore;
-    timberfit_audio_gain(voice, GainOf(it->second));
+    timberfit_audio_gain(voice, it->second.Gain(masterVolume));
 }
 
 }  // namespace engine::web

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/AudioMix.h"
 #include "engine/Platform.h"
 
 // The browser's audio device on the Web Audio API: each clip becomes one AudioBuffer the first
@@ -52,28 +53,14 @@ class WebAudio : public IAudioDevice {
     static constexpr size_t ONE_SHOT_LIMIT = 24;
 
   private:
-    struct Voice {
-        float volume = 1.0f;
-        bool ignoreListener = false;
-        bool paused = false;
-    };
+    using Voice = VoiceState;
     struct OneShot {
         int player;
         int owner;  // the voice it belongs to, -1 for none
         float level;
     };
-    // Identity of a clip's sample data, as the desktop device keys its chunks.
-    struct ClipKey {
-        const void* data;
-        size_t count;
-        int rate;
-        int channels;
-        uint64_t fingerprint;
-        auto operator<=>(const ClipKey&) const = default;
-    };
 
     int BufferFor(const AudioClip& clip);
-    float GainOf(const Voice& v) const;
     void StartOneShot(const AudioClip& clip, float volume, int owner, bool paused);
     // Forgets one-shots that have finished.
     void PruneOneShots();

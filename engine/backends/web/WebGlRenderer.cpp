@@ -143,12 +143,6 @@ uint8_t ToByte(float v) {
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-uint64_t HashPixels(const Bitmap& bitmap) {
-    uint64_t h = 1469598103934665603ull ^ (uint64_t(bitmap.width) << 32) ^ uint64_t(bitmap.height);
-    for (uint32_t p : bitmap.pixels) h = (h ^ p) * 1099511628211ull;
-    return h;
-}
-
 // Straight-alpha RGBA to premultiplied, rounded as the software renderer's textures are.
 std::vector<uint32_t> Premultiplied(const Bitmap& bitmap) {
     std::vector<uint32_t> out(bitmap.pixels.size());
@@ -498,21 +492,12 @@ void WebGlRenderer::AddQuad(const DrawQuad& q, const CachedTexture* texture) {
 }
 
 WebGlRenderer::CachedTexture* WebGlRenderer::TextureFor(const Bitmap& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
-        return nullptr;
-    auto [it, created] = textures.try_emplace(&bitmap);
-    CachedTexture& entry = it->second;
-    bool stale = created || entry.version != bitmap.version || entry.width != bitmap.width ||
-                 entry.height != bitmap.height;
-    // A bitmap that comes back after a pause may be a new one at a freed one's address.
-    if (!stale && entry.lastUsed < DrawnCount()) stale = HashPixels(bitmap) != entry.hash;
-    if (stale) Upload(entry, bitmap);
-    entry.lastUsed = DrawnCount() + 1;
-    return entry.texture ? &entry : nullptr;
+    CachedTexture* entry = render::CachedTextureFor(textures, bitmap, DrawnCount(),
+                                                    [&](CachedTexture& e) { return Upload(e, bitmap); });
+    return entry && entry->texture ? entry : nullptr;
 }
 
-void WebGlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
+bool WebGlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (bitmap.width > largest || bitmap.height > largest) {
@@ -520,7 +505,7 @@ void WebGlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
         entry.texture = 0;
         log::Error("texture " + std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) +
                    " is larger than WebGL allows");
-        return;
+        return false;
     }
     const std::vector<uint32_t> pixels = Premultiplied(bitmap);
     const bool sameSize = entry.texture && entry.width == bitmap.width && entry.height == bitmap.height;
@@ -537,22 +522,13 @@ void WebGlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    entry.version = bitmap.version;
-    entry.width = bitmap.width;
-    entry.height = bitmap.height;
-    entry.hash = HashPixels(bitmap);
+    return true;
 }
 
 void WebGlRenderer::EvictUnused() {
     if (DrawnCount() % 60 != 0) return;
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastUsed + TEXTURE_IDLE_FRAMES < DrawnCount()) {
-            glDeleteTextures(1, &it->second.texture);
-            it = textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    render::EraseIdle(textures, DrawnCount(), TEXTURE_IDLE_FRAMES,
+                      [](CachedTexture& entry) { glDeleteTextures(1, &entry.texture); });
 }
 
 bool WebGlRenderer::ReadPixels(std::vector<uint8_t>& rgb, int& width, int& height) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/TextureCache.h"
 
 // Draws the engine's quads into the page's canvas through WebGL2, as the software renderer draws
 // them once a screen stands still: textures premultiplied, upright quads snapped to whole pixels
@@ -47,13 +48,8 @@ class WebGlRenderer : public render::FrameRenderer {
     void PointSize(int& w, int& h) const override;
 
   private:
-    struct CachedTexture {
+    struct CachedTexture : render::TextureStamp {
         unsigned texture = 0;
-        uint32_t version = 0;
-        int width = 0;
-        int height = 0;
-        uint64_t hash = 0;
-        long lastUsed = 0;
     };
     struct Vertex {
         float x, y;          // drawable pixels, y down
@@ -68,7 +64,7 @@ class WebGlRenderer : public render::FrameRenderer {
     void DrawFrame(const std::vector<DrawQuad>& frame, Color clear);
     void AddQuad(const DrawQuad& quad, const CachedTexture* texture);
     CachedTexture* TextureFor(const Bitmap& bitmap);
-    void Upload(CachedTexture& entry, const Bitmap& bitmap);
+    bool Upload(CachedTexture& entry, const Bitmap& bitmap);
     void EvictUnused();
     static int OnContextLost(int type, const void* event, void* self);
     static int OnContextRestored(int type, const void* event, void* self);

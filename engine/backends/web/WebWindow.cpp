@@ -109,7 +109,7 @@ void WebWindow::Run(std::function<void(float)> frame_) {
 
 void WebWindow::BeforeFrame() {
     Refit();
-    FlushPendingPress();
+    pointer.Flush(engine.input());
 }
 
 void WebWindow::Refit() {
@@ -130,24 +130,8 @@ Vec2 WebWindow::CanvasPoint(double cssX, double cssY) const {
     return renderer.CurrentViewport().PointToCanvas({float(cssX), float(cssY)});
 }
 
-void WebWindow::FlushPendingPress() {
-    if (!pressPending) return;
-    pressPending = false;
-    engine.input().Push(PointerPhase::Down, pressPosition, std::max(1, fingersDown));
-}
-
 void WebWindow::ReleasePointer() {
-    // A press must not outlive the gesture: the release would never come and the piece stay held.
-    if (mouseDown) {
-        engine.input().Push(PointerPhase::Up, engine.input().PointerPosition(), 1);
-        mouseDown = false;
-    }
-    if (primaryFinger) {
-        if (!pressPending) engine.input().Push(PointerPhase::Up, primaryPosition, 1);
-        pressPending = false;
-        primaryFinger.reset();
-    }
-    fingersDown = 0;
+    pointer.Release(engine.input(), engine.input().PointerPosition());
 }
 
 bool WebWindow::HandleTouch(int type, const void* raw) {
@@ -159,41 +143,19 @@ bool WebWindow::HandleTouch(int type, const void* raw) {
         ReleasePointer();
         return false;
     }
-    if (mouseDown) return true;
+    if (pointer.MouseHeld()) return true;
     Input& input = engine.input();
     for (int i = 0; i < event.numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event.touches[i];
         if (!touch.isChanged) continue;
         const Vec2 at = CanvasPoint(double(touch.targetX), double(touch.targetY));
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            ++fingersDown;
-            if (!primaryFinger && fingersDown == 1) {
-                // The press waits for the next frame: fingers that land together are counted
-                // together, as a press with two fingers.
-                renderer.RefreshViewport();
-                primaryFinger = touch.identifier;
-                primaryPosition = pressPosition = at;
-                pressPending = true;
-            } else if (primaryFinger && !pressPending) {
-                input.Push(PointerPhase::Move, primaryPosition, fingersDown);
-            }
-            continue;
-        }
-        const bool primary = primaryFinger && *primaryFinger == touch.identifier;
-        if (primary) FlushPendingPress();
-        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            if (!primary) continue;
-            primaryPosition = at;
-            input.Push(PointerPhase::Move, at, std::max(1, fingersDown));
-            continue;
-        }
-        const int touching = std::max(1, fingersDown);
-        fingersDown = std::max(0, fingersDown - 1);
-        if (primary) {
-            input.Push(PointerPhase::Up, at, touching);
-            primaryFinger.reset();
-        } else if (primaryFinger && !pressPending) {
-            input.Push(PointerPhase::Move, primaryPosition, std::max(1, fingersDown));
+            // The press waits for the next frame (BeforeFrame).
+            if (pointer.FingerDown(input, touch.identifier, at)) renderer.RefreshViewport();
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            pointer.FingerMove(input, touch.identifier, at);
+        } else {
+            pointer.FingerUp(input, touch.identifier, at);
         }
     }
     // Handled: no scrolling, zooming, pull to refresh, nor the mouse events browsers make of touches.
@@ -204,20 +166,18 @@ bool WebWindow::HandleMouse(int type, const void* raw) {
     const auto& event = *static_cast<const EmscriptenMouseEvent*>(raw);
     Input& input = engine.input();
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        if (event.button != 0 || fingersDown > 0 || primaryFinger) return true;
+        if (event.button != 0 || pointer.FingersDown() > 0 || pointer.FingerHeld()) return true;
         renderer.RefreshViewport();
-        mouseDown = true;
-        input.Push(PointerPhase::Down, CanvasPoint(double(event.clientX) - canvasLeft, double(event.clientY) - canvasTop), 1);
+        pointer.MouseDown(input, CanvasPoint(double(event.clientX) - canvasLeft, double(event.clientY) - canvasTop));
         return true;
     }
-    if (!mouseDown) return false;
+    if (!pointer.MouseHeld()) return false;
     // Heard on the document: placed by the page's coordinates, relative to the canvas.
     const Vec2 at = CanvasPoint(double(event.clientX) - canvasLeft, double(event.clientY) - canvasTop);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        input.Push(PointerPhase::Move, at, 1);
+        pointer.MouseMove(input, at);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && event.button == 0) {
-        mouseDown = false;
-        input.Push(PointerPhase::Up, at, 1);
+        pointer.MouseUp(input, at);
         if (onUserGesture) onUserGesture();
     }
     return true;

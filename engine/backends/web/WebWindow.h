@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include "engine/Math.h"
+#include "engine/PointerRouter.h"
 #include "engine/render/FrameRenderer.h"
 
 namespace engine {
@@ -50,7 +50,6 @@ class WebWindow {
 
   private:
     Vec2 CanvasPoint(double cssX, double cssY) const;
-    void FlushPendingPress();
     void Refit();
 
     Engine& engine;
@@ -59,13 +58,7 @@ class WebWindow {
     double lastFrameMs = 0;
     double canvasLeft = 0, canvasTop = 0;  // the canvas's place in the page, CSS pixels
     bool hidden = false;
-    bool mouseDown = false;
-    // Touch: the first finger down drives the pointer; others only count until all are up.
-    std::optional<long> primaryFinger;
-    Vec2 primaryPosition;
-    Vec2 pressPosition;
-    bool pressPending = false;
-    int fingersDown = 0;
+    PointerRouter pointer;
 };
 
 }  // namespace engine::web

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -12,7 +13,7 @@
 
 // A real HTTP server on 127.0.0.1 (a free port) for the network tests: canned answers by path,
 // optionally late, and a log of what was asked. It answers a bounded number of requests and stops
-// with the test.
+// with the test (a late answer cut short).
 class LocalServer {
   public:
     struct Answer {
@@ -40,6 +41,7 @@ class LocalServer {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~LocalServer() {
+        stopping = true;
         server.stop();
         if (thread.joinable()) thread.join();
     }
@@ -87,8 +89,10 @@ class LocalServer {
             if (answer.delaySeconds > 0) ++waiting;
         }
         if (answer.delaySeconds > 0) {
-            std::this_thread::sleep_for(
-                std::chrono::duration<double>(std::min(answer.delaySeconds, MAX_DELAY_SECONDS)));
+            const double seconds = std::min(answer.delaySeconds, MAX_DELAY_SECONDS);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (std::chrono::steady_clock::now() < until && !stopping)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::lock_guard<std::mutex> lock(mutex);
             --waiting;
         }
@@ -118,4 +122,5 @@ class LocalServer {
     std::map<std::string, Answer> answers;
     std::vector<std::string> requests;
     int waiting = 0;
+    std::atomic<bool> stopping{false};
 };
