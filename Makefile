@@ -49,14 +49,14 @@ package: build
 	cmake --build $(BUILD) --target package
 
 # Every reader's libFuzzer target for FUZZ_SECONDS each, several at once (fuzz/run), from a clang
-# build of its own that holds only what the targets need.
+# build of its own that holds only what the targets need. Line tables are all a report reads.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
-	  -DTIMBERFIT_FUZZ=ON -DTIMBERFIT_BENCH=OFF >/dev/null
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DTIMBERFIT_FUZZ=ON -DTIMBERFIT_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzz -j $(JOBS)
 	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

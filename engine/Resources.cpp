@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <utility>
 #include <mutex>
 
 namespace engine {
@@ -101,14 +102,20 @@ struct Resources::Keeping {
         if (!bySection || !read) sections.emplace_back(name, *made);
         anyMade = anyMade || !read;
         if (--running == 0 && anyMade) {
-            // The same file whichever maker finished first.
+            // The same file whichever maker finished first. Every section so far: a maker started
+            // after the others had finished (a starved starting thread) writes the file again
+            // whole, after the write before it.
             std::sort(sections.begin(), sections.end(),
                       [](const kept::Section& a, const kept::Section& b) { return a.first < b.first; });
             if constexpr (THREADS)
-                writing = std::async(std::launch::async, [file = file, key = key, bySection = bySection,
-                                                          sections = std::move(sections)] {
-                    Write(file, key, bySection, sections);
-                });
+                // Sections with files of their own are written once; one file for all of them
+                // keeps every section for the next write.
+                writing = std::async(std::launch::async,
+                                     [before = std::move(writing), file = file, key = key, bySection = bySection,
+                                      sections = bySection ? std::exchange(sections, {}) : sections] {
+                                         if (before.valid()) before.wait();
+                                         Write(file, key, bySection, sections);
+                                     });
             else
                 writeDue = true;
         }
@@ -232,7 +239,7 @@ bool Resources::MakeNext() {
     if (beingMade.empty() && keeping && keeping->writeDue) {
         keeping->writeDue = false;
         Keeping::Write(keeping->file, keeping->key, keeping->bySection, keeping->sections);
-        keeping->sections.clear();
+        if (keeping->bySection) keeping->sections.clear();
         return true;
     }
     if (beingMade.empty()) return false;

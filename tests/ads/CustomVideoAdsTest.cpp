@@ -69,13 +69,13 @@ class CustomVideoAdsTest : public ::testing::Test {
     CustomVideoAds* ads = nullptr;
 };
 
-struct SettingsCase {
+struct AdapterCase {
     const char* name;
     std::vector<PlatformSettings> records;
     bool initialises;
 };
 
-class AdapterSettings : public CustomVideoAdsTest, public ::testing::WithParamInterface<SettingsCase> {};
+class AdapterSettings : public CustomVideoAdsTest, public ::testing::WithParamInterface<AdapterCase> {};
 
 TEST_P(AdapterSettings, OnlyAnEnabledAndroidRecordStartsTheNetwork) {
     ads->InitializeAds(GetParam().records);
@@ -96,10 +96,10 @@ PlatformSettings Disabled(PlatformSettings record) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, AdapterSettings,
-    ::testing::Values(SettingsCase{"none", {}, false}, SettingsCase{"iosOnly", {IOS}, false},
-                      SettingsCase{"androidDisabled", {IOS, Disabled(ANDROID)}, false},
-                      SettingsCase{"firstAndroidDisabled", {Disabled(ANDROID), ANDROID}, false},
-                      SettingsCase{"androidAfterIos", {IOS, ANDROID}, true}),
+    ::testing::Values(AdapterCase{"none", {}, false}, AdapterCase{"iosOnly", {IOS}, false},
+                      AdapterCase{"androidDisabled", {IOS, Disabled(ANDROID)}, false},
+                      AdapterCase{"firstAndroidDisabled", {Disabled(ANDROID), ANDROID}, false},
+                      AdapterCase{"androidAfterIos", {IOS, ANDROID}, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CustomVideoAdsTest, InitialisationLoadsBothPlacementsAndFailureLoadsNothing) {

@@ -17,15 +17,15 @@ namespace {
 
 using game::art::SoundSynth;
 
-struct Level {
+struct SignalLevel {
     double peak = 0;     // of full scale
     double rms = 0;      // of full scale
     double dc = 0;       // mean, of full scale
     double hfShare = 0;  // energy of the first difference over the signal's: ~(2 sin(pi f / rate))^2
 };
 
-Level Measure(const engine::AudioClip& clip) {
-    Level level;
+SignalLevel Measure(const engine::AudioClip& clip) {
+    SignalLevel level;
     double sum = 0, energy = 0, diffEnergy = 0;
     for (size_t i = 0; i < clip.samples.size(); ++i) {
         const double s = clip.samples[i] / 32768.0;
@@ -78,7 +78,7 @@ TEST_P(SynthesisedEffect, IsShortCleanAndSoft) {
     EXPECT_EQ(clip->sampleRate, SoundSynth::EFFECT_RATE);
     EXPECT_GE(clip->Length(), c.minSeconds);
     EXPECT_LE(clip->Length(), c.maxSeconds);
-    const Level level = Measure(*clip);
+    const SignalLevel level = Measure(*clip);
     EXPECT_GE(level.peak, c.minPeak);
     EXPECT_LE(level.peak, c.maxPeak);
     EXPECT_LT(std::fabs(level.dc), 0.01);
@@ -102,7 +102,7 @@ TEST(CampaignMusic, LoopsLongAndSeamlessly) {
     MaybeWrite(*clip);
     EXPECT_EQ(clip->name, "campaign");
     EXPECT_GE(clip->Length(), 30.0f);
-    const Level level = Measure(*clip);
+    const SignalLevel level = Measure(*clip);
     EXPECT_LE(level.peak, 0.55);  // music sits under the effects
     EXPECT_GE(level.rms, 0.04);   // but is not a whisper
     EXPECT_LT(std::fabs(level.dc), 0.005);

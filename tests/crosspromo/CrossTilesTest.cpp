@@ -16,14 +16,14 @@ namespace {
 using Norvale::CrossManager;
 using Norvale::MoregameItemUi;
 
-const std::string HEADER = "name,package,small,viewSmall,full,viewFull,condition";
+const std::string TILE_SHEET_HEADER = "name,package,small,viewSmall,full,viewFull,condition";
 
 class CrossTiles : public NetFixture {
   protected:
     // Serves a sheet of small-tile games (with their icons) and waits until the manager has it.
     CrossManager* LoadGames(const std::vector<std::string>& packages, const std::string& condition = "",
                             nlohmann::json config = nullptr) {
-        std::string csv = HEADER;
+        std::string csv = TILE_SHEET_HEADER;
         for (const std::string& package : packages) {
             csv += "\n" + package + "," + package + "," + server.Url() + "/icon/" + package +
                    ".png,true,,false," + condition;
@@ -107,7 +107,7 @@ TEST_F(CrossTiles, TheConditionGateOpensWithSetCondition) {
 
 TEST_F(CrossTiles, ATileMadeBeforeTheSheetAsksAgainTwoSecondsLater) {
     server.Serve(CrossManager::SHEET_PATH,
-                 {200, HEADER + "\nA,com.example.a," + server.Url() + "/a.png,true,,false,"});
+                 {200, TILE_SHEET_HEADER + "\nA,com.example.a," + server.Url() + "/a.png,true,,false,"});
     server.Serve("/a.png", {200, MakePng(32, 32), "image/png"});
     WriteConfig(ServerConfig());
     StartEngine();
@@ -179,7 +179,7 @@ TEST_F(CrossTiles, ABadIconLeavesTheTileHiddenAndCachesNothing) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(CacheFile("small_com.example.bad"));
         server.Serve(CrossManager::SHEET_PATH,
-                     {200, HEADER + "\nX,com.example.bad," + server.Url() + "/bad.png,true,,false,"});
+                     {200, TILE_SHEET_HEADER + "\nX,com.example.bad," + server.Url() + "/bad.png,true,,false,"});
         server.Serve("/bad.png", c.answer);
         WriteConfig(ServerConfig());
         StartEngine();

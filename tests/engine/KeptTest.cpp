@@ -225,3 +225,25 @@ TEST(Kept, ResourcesKeptBySectionWriteOnlyTheSectionsMade) {
     EXPECT_EQ(engine::files::ReadFile(sounds), whole);
     EXPECT_EQ(fs::last_write_time(pictures), untouched);
 }
+
+// A kept maker started only after the others had finished and their file was written (the
+// starting thread held up) is kept beside them, not instead of them.
+TEST(Kept, ALateMakerIsWrittenBesideTheSectionsBeforeIt) {
+    TempDir dir;
+    const fs::path file = dir.path / "kept.bin";
+    const auto sections = Fixture();
+    engine::Resources resources;
+    resources.KeepMade(file, KEY);
+    for (const auto& [name, made] : sections) {
+        resources.MakeInBackground([made = made] { return made; }, name);
+        while (resources.MakeNext()) {
+        }
+        resources.WaitForKeeping();
+        ASSERT_TRUE(engine::kept::Read(file, KEY, name)) << name;
+    }
+    for (const auto& [name, made] : sections) {
+        const auto read = engine::kept::Read(file, KEY, name);
+        ASSERT_TRUE(read) << name << " is still kept";
+        ExpectSame(made, *read);
+    }
+}

@@ -195,8 +195,8 @@ void SdlHttp::Poll() {
         inFlight -= ready.size();
     }
     // One failing callback must neither take the frame loop down nor lose the other answers.
-    for (auto& [response, done] : ready) {
-        if (done) log::Guarded("http callback", [&] { done(response); });
+    for (auto& answer : ready) {
+        if (answer.second) log::Guarded("http callback", [&answer] { answer.second(answer.first); });
     }
 }
 
