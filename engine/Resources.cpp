@@ -99,14 +99,17 @@ struct Resources::Keeping {
         std::lock_guard<std::mutex> lock(mutex);
         done.push_back({name, read, ms});
         // A file of its own is written only for a section that was made.
-        if (!bySection || !read) sections.emplace_back(name, *made);
+        // In name order as they come: the same file whichever maker finished first, and, for a
+        // handful of sections, no sort's code in the page.
+        if (!bySection || !read) {
+            const auto at = std::upper_bound(sections.begin(), sections.end(), name,
+                                             [](const std::string& n, const kept::Section& s) { return n < s.first; });
+            sections.emplace(at, name, *made);
+        }
         anyMade = anyMade || !read;
         if (--running == 0 && anyMade) {
-            // The same file whichever maker finished first. Every section so far: a maker started
-            // after the others had finished (a starved starting thread) writes the file again
-            // whole, after the write before it.
-            std::sort(sections.begin(), sections.end(),
-                      [](const kept::Section& a, const kept::Section& b) { return a.first < b.first; });
+            // Every section so far: a maker started after the others had finished (a starved
+            // starting thread) writes the file again whole, after the write before it.
             if constexpr (THREADS)
                 // Sections with files of their own are written once; one file for all of them
                 // keeps every section for the next write.

@@ -112,6 +112,15 @@ target_link_options(timberfit PRIVATE
   -sUSE_WEBGL2=1
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2
+  # The renderer draws with WebGL2's core alone and never asks glGetError: the glue neither enables
+  # every extension on the context nor keeps errors of its own (0.4 KB of the gzipped script).
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+  -sGL_TRACK_ERRORS=0
+  # Every browser with WebGL2 and the browser's exceptions has TextDecoder.
+  -sTEXTDECODER=2
+  # What index.html hands the glue; the glue then looks for nothing else on Module.
+  "-sINCOMING_MODULE_JS_API=['canvas','instantiateWasm','print','printErr','onAbort','preRun']"
   # The heap starts small and grows as the game needs it, in steps of 4 MB rather than a fifth
   # of what it has (a phone's memory is the player's, and the page never gives it back).
   -sALLOW_MEMORY_GROWTH=1

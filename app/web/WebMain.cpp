@@ -201,6 +201,7 @@ void RegisterPageAutomation(Page& p) {
                               {"height", size.cssHeight},
                               {"pixelWidth", size.pixelWidth},
                               {"pixelHeight", size.pixelHeight},
+                              {"dpi", p.session->Engine().Screen().dpi},
                               {"hidden", p.window->Hidden()},
                               {"saves", engine::web::DataSync::Saved()},
                               {"savePending", engine::web::DataSync::Pending()},

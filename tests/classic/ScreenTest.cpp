@@ -1,5 +1,10 @@
 #include "ClassicFixture.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Tweens.h"
 #include "engine/Ui.h"
@@ -187,6 +192,42 @@ TEST_F(ScreenTest, APieceRestsByItsHeightAndComesBackThereAfterAFailedDrop) {
     Step(0.3f);
     EXPECT_EQ(Piece(1)->node->anchoredPosition, Vec2(0, -90));
     EXPECT_EQ(Piece(1)->node->Parent()->name, "WidgetPosition1");
+}
+
+// A piece's press square is larger than the piece, and a short piece's square reaches down into
+// the refresh button below it: a tap on the button refreshes, a tap on the square above it takes
+// the piece.
+TEST_F(ScreenTest, TheRefreshButtonTakesTapsInsideItselfAndThePieceAboveItTheRest) {
+    struct Case {
+        const char* name;
+        bool onButton;  // else on the piece's square just above the button
+    };
+    for (const Case& c : {Case{"on the button, inside the square", true}, Case{"above the button", false}}) {
+        SCOPED_TRACE(c.name);
+        StartClassic(Record(0, {}, {{14, 0}, {1, 1}, {17, 2}}));  // a single row in the middle
+        // Rectangles as the automation gives them, in the canvas units a pointer takes: centre, size.
+        std::map<std::string, nlohmann::json> rects;
+        const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& list) {
+            for (const auto& n : list) {
+                rects[n["path"].get<std::string>()] = n["rect"];
+                walk(n["children"]);
+            }
+        };
+        walk(Cmd({{"cmd", "nodes"}})["nodes"]);
+        const nlohmann::json button = rects["Canvas/Stage/MainGameUI/BottomPanel/refreshBtn"];
+        const nlohmann::json square = rects["Canvas/Stage/MainGameUI/BottomPanel/WidgetPosition1/WoodyWidget"];
+        ASSERT_TRUE(button.is_array() && square.is_array());
+        const auto bottom = [](const nlohmann::json& r) { return r[1].get<float>() - r[3].get<float>() * 0.5f; };
+        const float buttonTop = button[1].get<float>() + button[3].get<float>() * 0.5f;
+        ASSERT_LT(bottom(square), buttonTop - 20.0f) << "the square no longer reaches into the button";
+        const float y = c.onButton ? (std::max(bottom(square), bottom(button)) + buttonTop) * 0.5f : buttonTop + 5.0f;
+        Cmd({{"cmd", "pointer"}, {"phase", "down"}, {"x", 0.0f}, {"y", y}});
+        Step(0.2f);
+        EXPECT_EQ(Piece(1)->node->Parent()->name == std::string("WidgetPosition1"), c.onButton);
+        Cmd({{"cmd", "pointer"}, {"phase", "up"}, {"x", 0.0f}, {"y", y}});
+        Step(0.3f);
+        EXPECT_EQ(State()["panels"], c.onButton ? nlohmann::json({"TipPanel"}) : nlohmann::json::array());
+    }
 }
 
 TEST_F(ScreenTest, TheShakeStartsLateAndSettles) {

@@ -28,7 +28,7 @@ struct Screen {
     int width, height;
     float ratio;
     Insets insets;
-    float pointDpi = 96.0f;  // a CSS pixel; a desktop display says its own
+    float pointDpi = 96.0f;  // a point of a desktop display; a phone's browser says 160
 };
 
 // The renderer's own fitting of the canvas for that screen, without drawing anything.
@@ -207,12 +207,16 @@ std::vector<Screen> Screens() {
                             {"412x915", 412, 915},
                             {"tall 19.5:9 360x780", 360, 780},
                             {"short 16:9 320x568", 320, 568}};
+    // A phone's browser has 160 dpi a CSS pixel; a window of a phone's shape on a desktop 96.
     for (const Phone& p : phones) {
         for (float ratio : {1.0f, 2.0f, 3.0f}) {
-            for (const Insets& insets : {NONE, NOTCH, STATUS})
-                out.push_back({p.name, p.width, p.height, ratio, insets});
+            for (const Insets& insets : {NONE, NOTCH, STATUS}) {
+                for (float pointDpi : {160.0f, 96.0f})
+                    out.push_back({p.name, p.width, p.height, ratio, insets, pointDpi});
+            }
         }
     }
+    out.push_back({"wide phone, side insets", 540, 860, 3.0f, CORNERS, 160.0f});
     out.push_back({"wide phone, side insets", 540, 860, 3.0f, CORNERS});
     // Desktop windows: the SDL backend reports pixels and the display's dpi times pixels a point.
     const Phone windows[] = {{"window 540x960", 540, 960},
@@ -257,8 +261,8 @@ TEST_P(ScreenLayout, BoardTrayButtonsAndBannerKeepApartInsideTheSafeArea) {
     };
     for (const Screen& s : Screens()) {
         std::ostringstream name;
-        name << s.name << " at " << s.ratio << "x, insets " << s.insets.top << "/" << s.insets.right << "/"
-             << s.insets.bottom << "/" << s.insets.left;
+        name << s.name << " at " << s.ratio << "x, " << s.pointDpi << " dpi a point, insets " << s.insets.top
+             << "/" << s.insets.right << "/" << s.insets.bottom << "/" << s.insets.left;
         SCOPED_TRACE(name.str());
         Tell(s);
         const FittingOnly fit(s);

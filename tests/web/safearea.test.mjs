@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openPhone, siteForTests } from './harness.mjs';
+import { openPhone, PHONE, siteForTests } from './harness.mjs';
 
 const site = siteForTests();
 
@@ -137,6 +137,9 @@ test('no button lies inside a safe-area inset, and taps land', async (t) => {
         const { page: reported } = await game.state();
         const { top, right, bottom, left } = phone.insets;
         assert.deepEqual(reported.safeArea, [top, right, bottom, left], 'the game hears the insets');
+        // A CSS pixel of a phone's browser is a 160th of an inch: the density the banner's estimate
+        // reads is the phone's three device pixels a CSS pixel, not the desktop's 96 dpi figure.
+        assert.equal(reported.dpi, 160 * PHONE.deviceScaleFactor, 'the game hears the density');
 
         for (const screen of ['home', 'classic']) {
           if (screen === 'classic') {

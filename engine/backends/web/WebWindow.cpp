@@ -130,7 +130,10 @@ void WebWindow::Refit() {
     }
     const render::Viewport& view = renderer.RefreshViewport();
     const ScreenInfo& known = engine.Screen();
-    const float dpi = 96.0f * view.pointsToPixels;  // a CSS pixel is a 96th of an inch
+    // A phone's browser sizes its CSS pixel as the platform's reference pixel, a 160th of an inch
+    // (device pixels a CSS pixel is the density the game's banner estimate buckets by); the 96th
+    // of an inch is a desktop monitor's figure, which would put a 3x phone among the 2x ones.
+    const float dpi = 160.0f * view.pointsToPixels;
     if (known.width != view.pixelWidth || known.height != view.pixelHeight || known.dpi != dpi)
         engine.SetScreen({view.pixelWidth, view.pixelHeight, dpi});
 }
