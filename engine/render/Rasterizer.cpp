@@ -13,7 +13,6 @@
 #endif
 
 namespace engine::render {
-
 namespace {
 
 // The quad's colour as multipliers of a premultiplied texel (0..256 each).
@@ -339,24 +338,112 @@ void Scan(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, const EdgeC
     }
 }
 
-// The columns [x0, x1) of row y whose pixel centres lie inside a quad (empty when none).
+// The columns [x0, x1) of row y whose pixel centres lie inside a quad (empty when none). Where s
+// and t are 0 and 1 along a row moves linearly with y, so a row costs no division.
 class RowSpans {
   public:
-    explicit RowSpans(const PixelQuad& q)
-        : q(q), e1x(q.x[1] - q.x[0]), e1y(q.y[1] - q.y[0]), e2x(q.x[3] - q.x[0]), e2y(q.y[3] - q.y[0]),
-          det(e1x * e2y - e1y * e2x) {}
+    explicit RowSpans(const PixelQuad& q) {
+        const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
+        const float det = e1x * e2y - e1y * e2x;
+        top = int(std::floor(std::min({q.y[0], q.y[1], q.y[2], q.y[3]})));
+        bottom = int(std::ceil(std::max({q.y[0], q.y[1], q.y[2], q.y[3]})));
+        if (std::fabs(det) < 1e-6f) {
+            bottom = top;
+            return;
+        }
+        const float dx0 = 0.5f - q.x[0], dy0 = 0.5f - q.y[0];
+        s = {(dx0 * e2y - dy0 * e2x) / det, -e2x / det, e2y / det};
+        t = {(e1x * dy0 - e1y * dx0) / det, e1x / det, -e1y / det};
+        s.Prepare();
+        t.Prepare();
+    }
+    int Top() const { return top; }
+    int Bottom() const { return bottom; }
     void At(int y, int& x0, int& x1) const {
         x0 = x1 = 0;
-        if (std::fabs(det) < 1e-6f) return;
-        const float dy = float(y) + 0.5f - q.y[0], dx0 = 0.5f - q.x[0];
-        const float s0 = (dx0 * e2y - dy * e2x) / det, t0 = (e1x * dy - e1y * dx0) / det;
-        int a = -(1 << 30), b = 1 << 30;
-        if (Span(s0, e2y / det, t0, -e1y / det, a, b)) x0 = a, x1 = b;
+        if (y < top || y >= bottom) return;
+        float lo = -1e9f, hi = 1e9f;
+        if (!s.Limit(float(y), lo, hi) || !t.Limit(float(y), lo, hi) || hi <= lo) return;
+        // Pixel x is covered when lo <= x < hi.
+        x0 = int(std::ceil(lo));
+        x1 = int(std::ceil(hi));
     }
 
   private:
-    PixelQuad q;
-    float e1x, e1y, e2x, e2y, det;
+    // One of s and t at the pixel centre (x, y): at + y × step + x × slope.
+    struct Axis {
+        float at = 0, step = 0, slope = 0, inverse = 0;
+        bool flat = false;
+        void Prepare() {
+            flat = std::fabs(slope) < 1e-12f;
+            inverse = flat ? 0.0f : 1.0f / slope;
+        }
+        // Narrows [lo, hi) to where 0 <= value < 1 along row y; false when nowhere.
+        bool Limit(float y, float& lo, float& hi) const {
+            const float v0 = at + y * step;
+            if (flat) return v0 >= 0.0f && v0 < 1.0f;
+            float a = -v0 * inverse, b = (1.0f - v0) * inverse;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+            return true;
+        }
+    };
+    Axis s, t;
+    int top = 0, bottom = 0;
+};
+
+// What quads drawn later cover of one quad's rows (Cover): Row(y, xa, xb, draw) calls draw(a, b)
+// for each part of [xa, xb) left, left to right.
+class Uncovered {
+  public:
+    explicit Uncovered(const Cover* cover) : cover(cover && !cover->Empty() ? cover : nullptr) {
+        if (!this->cover) return;
+        thread_local std::vector<RowSpans> storage;
+        storage.clear();
+        for (const PixelQuad& core : cover->cores) storage.emplace_back(core);
+        cores = storage.data();
+        coreCount = storage.size();
+    }
+    template <class Draw>
+    void Row(int y, int xa, int xb, Draw draw) const {
+        if (!cover) {
+            draw(xa, xb);
+            return;
+        }
+        thread_local std::vector<std::pair<int, int>> hidden;
+        hidden.clear();
+        for (size_t i = 0; i < coreCount; ++i) {
+            int a, b;
+            cores[i].At(y, a, b);
+            if (b > a && b > xa && a < xb) hidden.emplace_back(a, b);
+        }
+        const size_t fromCores = hidden.size();
+        for (const Cover::Band& band : cover->bands) {
+            if (y < band.y0 || y >= band.y1) continue;
+            for (const auto& span : band.spans)
+                if (span.second > xa && span.first < xb) hidden.push_back(span);
+            break;
+        }
+        if (hidden.empty()) {
+            draw(xa, xb);
+            return;
+        }
+        if (fromCores > 0 && hidden.size() > 1) std::sort(hidden.begin(), hidden.end());
+        int at = xa;
+        for (const auto& [a, b] : hidden) {
+            if (b <= at) continue;
+            if (a >= xb) break;
+            if (a > at) draw(at, a);
+            at = b;
+        }
+        if (at < xb) draw(at, xb);
+    }
+
+  private:
+    const Cover* cover;
+    const RowSpans* cores = nullptr;
+    size_t coreCount = 0;
 };
 
 }  // namespace
@@ -691,32 +778,39 @@ bool Rasterizer::Upright(const PixelQuad& q, int& x0, int& y0, int& x1, int& y1)
     return true;
 }
 
-void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q) {
+void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, const Cover* cover) {
     const Tint tint(q.color);
     const uint32_t pixel = (std::min(255u, tint.a * 255 / 256) << 24) |
                            (std::min(255u, tint.r * 255 / 256) << 16) |
                            (std::min(255u, tint.g * 255 / 256) << 8) | std::min(255u, tint.b * 255 / 256);
     if ((pixel >> 24) == 0) return;
+    const Uncovered uncovered(cover);
     int x0, y0, x1, y1;
     if (Upright(q, x0, y0, x1, y1)) {
         const int cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
         if (cx1 <= cx0) return;
-        for (int y = std::max(y0, clip.y0); y < std::min(y1, clip.y1); ++y)
-            BlendRowOf(fb.pixels + size_t(y) * size_t(fb.pitch) + cx0, pixel, cx1 - cx0);
+        for (int y = std::max(y0, clip.y0); y < std::min(y1, clip.y1); ++y) {
+            uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
+            uncovered.Row(y, cx0, cx1, [&](int a, int b) { BlendRowOf(row + a, pixel, b - a);});
+        }
         return;
     }
     const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
     const EdgeCoverage edges(e1x, e1y, e2x, e2y, e1x * e2y - e1y * e2x);
-    Scan(fb, clip, q, edges, [&](uint32_t* row, int, int xa, int xb, int ia, int ib, float s0, float ds, float t0, float dt) {
+    Scan(fb, clip, q, edges, [&](uint32_t* row, int y, int xa, int xb, int ia, int ib, float s0, float ds, float t0, float dt) {
+        // Each pixel of an edge from its own column, so a part comes out the same wherever it starts.
         auto edge = [&](int a, int b) {
             for (int x = a; x < b; ++x) {
                 if (const uint32_t c = edges.At(s0 + ds * float(x), t0 + dt * float(x)))
                     Over(row[x], c >= 256 ? pixel : Scaled(pixel, c));
             }
         };
-        edge(xa, ia);
-        BlendRowOf(row + ia, pixel, ib - ia);
-        edge(ib, xb);
+        uncovered.Row(y, xa, xb, [&](int a, int b) {
+            const int from = std::clamp(ia, a, b), to = std::clamp(ib, from, b);
+            edge(a, from);
+            BlendRowOf(row + from, pixel, to - from);
+            edge(to, b);
+        });
     });
 }
 
@@ -893,41 +987,8 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     if (texture.width <= 0 || texture.height <= 0) return;
     const Tint tint(q.color);
     if (tint.a == 0) return;
-    if (cover && cover->Empty()) cover = nullptr;
-    const std::optional<RowSpans> core =
-        cover && cover->hasCore ? std::optional<RowSpans>(cover->core) : std::nullopt;
-    // Row y's columns [xa, xb) less what is covered: draw(a, b) for each part left.
-    auto pieces = [&](int y, int xa, int xb, auto draw) {
-        if (!cover) {
-            draw(xa, xb);
-            return;
-        }
-        int ha = 0, hb = 0;
-        if (core) core->At(y, ha, hb);
-        const std::pair<int, int>*spans = nullptr, *end = nullptr;
-        for (const Cover::Band& band : cover->bands) {
-            if (y >= band.y0 && y < band.y1) {
-                spans = band.spans.data();
-                end = spans + band.spans.size();
-                break;
-            }
-        }
-        int at = xa;
-        auto hide = [&](int a, int b) {  // in order of a
-            if (b <= at || a >= xb) return;
-            if (a > at) draw(at, a);
-            at = std::max(at, b);
-        };
-        for (; spans != end; ++spans) {
-            if (hb > ha && ha < spans->first) {
-                hide(ha, hb);
-                hb = ha;
-            }
-            hide(spans->first, spans->second);
-        }
-        if (hb > ha) hide(ha, hb);
-        if (at < xb) draw(at, xb);
-    };
+    const Uncovered uncovered(cover);
+    auto pieces = [&](int y, int xa, int xb, auto draw) { uncovered.Row(y, xa, xb, draw); };
     int x0, y0, x1, y1;
     if (Upright(q, x0, y0, x1, y1)) {
         const int cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);

@@ -81,24 +81,23 @@ struct PixelQuad {
 
 // Where quads drawn later cover a quad opaquely: its pixels there are left alone.
 struct Cover {
-    // The next quad's opaque middle (see Rasterizer::OpaqueCore).
-    bool hasCore = false;
-    PixelQuad core{};
+    // The opaque middles of quads drawn over it (see Rasterizer::OpaqueCore).
+    std::vector<PixelQuad> cores;
     // Rows [y0, y1) with the same covered columns, [first, second) sorted and apart.
     struct Band {
         int y0 = 0, y1 = 0;
         std::vector<std::pair<int, int>> spans;
     };
     std::vector<Band> bands;
-    bool Empty() const { return !hasCore && bands.empty(); }
+    bool Empty() const { return cores.empty() && bands.empty(); }
 };
 
 class Rasterizer {
   public:
     // Fills the clip with one colour (opaque).
     static void Fill(Framebuffer& fb, const ClipRect& clip, uint32_t argb);
-    // A flat-coloured quad (no texture).
-    static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad);
+    // A flat-coloured quad (no texture); pixels under `cover` are left alone.
+    static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad, const Cover* cover = nullptr);
     // A textured quad. `scaled`, when given, is the texture already resampled to the quad's
     // whole-pixel size (upright quads only): it is copied one to one; `stretch` samples it so
     // instead. Pixels under `cover` are left alone.
