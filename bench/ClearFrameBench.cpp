@@ -252,11 +252,12 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
     }
     unsetenv("TIMBERFIT_RENDER_THREADS");
     if (best.empty()) return;
-    double busiest = 0, sum = 0, busiestCpu = 0;
+    double busiest = 0, sum = 0, busiestCpu = 0, sumCpu = 0;
     size_t at = 0;
     for (size_t i = rec.timedFrom; i < best.size(); ++i) {
         sum += best[i];
         busiestCpu = std::max(busiestCpu, bestCpu[i]);
+        sumCpu += bestCpu[i];
         if (best[i] > busiest) busiest = best[i], at = i - rec.timedFrom;
     }
     state.counters["busiest_ms"] = busiest;
@@ -264,6 +265,7 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
     state.counters["mean_ms"] = sum / double(best.size() - rec.timedFrom);
     // The calling thread's share: all of the work with one thread.
     state.counters["busiest_cpu_ms"] = busiestCpu;
+    state.counters["mean_cpu_ms"] = sumCpu / double(best.size() - rec.timedFrom);
     if (std::getenv("TIMBERFIT_CLEAR_FRAMES")) {
         for (size_t i = rec.timedFrom; i < best.size(); ++i)
             std::fprintf(stderr, "%zu %.2f %.2f %zu\n", i - rec.timedFrom, best[i], bestCpu[i], rec.frames[i].quads.size());

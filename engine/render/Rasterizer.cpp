@@ -276,6 +276,27 @@ inline uint32_t Filtered(const Texture& texture, int32_t fu, int32_t fv) {
     return Mixed(Mixed(top[x0], top[x1], wx), Mixed(bottom[x0], bottom[x1], wx), wy);
 }
 
+// A coordinate `k` steps on (inside the texture, as every step of a row is).
+inline int32_t Step(int32_t from, int32_t step, int k) { return int32_t(int64_t(from) + int64_t(step) * k); }
+
+// FetchNearest from the marked texels, and the texture filtered where a texel is marked.
+inline void FetchMarked(const Texture& texture, const uint32_t* marked, bool wide, int32_t fu, int32_t fv,
+                        int32_t dfu, int32_t dfv, uint32_t* out, int n) {
+    FetchNearest(marked, texture.width, wide, fu, fv, dfu, dfv, out, n);
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i mark = _mm_set1_epi32(int32_t(Texture::EDGE_MARK));
+    for (; k + 4 <= n; k += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, mark)) == 0) continue;
+        for (int j = k; j < k + 4; ++j)
+            if (out[j] == Texture::EDGE_MARK) out[j] = Filtered(texture, Step(fu, dfu, j), Step(fv, dfv, j));
+    }
+#endif
+    for (; k < n; ++k)
+        if (out[k] == Texture::EDGE_MARK) out[k] = Filtered(texture, Step(fu, dfu, k), Step(fv, dfv, k));
+}
+
 // Walks the rows of a turned quad: visit(row pointer, y, [xa, xb), [ia, ib), s0, ds, t0, dt) for
 // each row it touches, [xa, xb) the columns it covers at all and [ia, ib) within them those it
 // covers whole (s and t are linear in x: the value at pixel x = 0 and the slope).
@@ -501,11 +522,11 @@ void Texture::FindAlphaEdges() {
     // about three eighths: a painted outline. A softer falloff (a shadow's, a feathered edge) steps
     // little enough texel by texel and keeps the plain loop.
     constexpr uint32_t SHARP = 96;
-    alphaEdges.assign(pixels.size(), 0);
+    std::vector<uint8_t> edges(pixels.size(), 0);
     bool any = false;
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
-        uint8_t* mark = alphaEdges.data() + size_t(y) * size_t(width);
+        uint8_t* mark = edges.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
             const uint32_t a = row[x] >> 24;
             auto pair = [&](uint32_t b, uint8_t& other) {
@@ -517,7 +538,16 @@ void Texture::FindAlphaEdges() {
             if (y + 1 < height) pair(row[x + size_t(width)] >> 24, mark[x + size_t(width)]);
         }
     }
-    if (!any) alphaEdges.clear();  // drawn texel by texel throughout
+    if (!any) return;  // drawn texel by texel throughout
+    marked.resize(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        // A texture made by hand with the mark for a texel keeps to the nearest texels.
+        if (pixels[i] == EDGE_MARK) {
+            marked.clear();
+            return;
+        }
+        marked[i] = edges[i] ? EDGE_MARK : pixels[i];
+    }
 }
 
 Texture Texture::FromBitmap(const Bitmap& bitmap) {
@@ -1078,8 +1108,7 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     const float u0 = q.uvMin.x * w, du = (q.uvMax.x - q.uvMin.x) * w;
     const float v0 = q.uvMax.y * h, dv = (q.uvMin.y - q.uvMax.y) * h;
     const uint32_t* texels = texture.pixels.data();
-    const uint8_t* edgeTexels =
-        texture.alphaEdges.size() == texture.pixels.size() ? texture.alphaEdges.data() : nullptr;
+    const uint32_t* marked = texture.marked.size() == texture.pixels.size() ? texture.marked.data() : nullptr;
     const int stride = texture.width;
     // Past 4096 texels a side four steps at once could leave 32 bits.
     const bool wide = texture.width > 4096 || texture.height > 4096;
@@ -1121,15 +1150,11 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                 // whole row, the edge after it: one row of texels, blended at once.
                 const int from = std::clamp(ia, x, end), to = std::clamp(ib, from, end);
                 edge(x, from, fetched);
-                int32_t fu = fu0 + (from - ia) * dfu, fv = fv0 + (from - ia) * dfv;
-                if (edgeTexels) {
-                    for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) {
-                        const int at = (fv >> 16) * stride + (fu >> 16);
-                        fetched[k] = edgeTexels[at] ? Filtered(texture, fu, fv) : texels[at];
-                    }
-                } else {
+                const int32_t fu = fu0 + (from - ia) * dfu, fv = fv0 + (from - ia) * dfv;
+                if (marked)
+                    FetchMarked(texture, marked, wide, fu, fv, dfu, dfv, fetched + (from - x), to - from);
+                else
                     FetchNearest(texels, stride, wide, fu, fv, dfu, dfv, fetched + (from - x), to - from);
-                }
                 edge(to, end, fetched + (to - x));
                 BlendTinted(row + x, fetched, end - x, tint);
             }

@@ -23,15 +23,18 @@ struct Texture {
     // A box of opaque texels grown from the middle row, [x0, x1) by [y0, y1); empty when none.
     int coreX0 = 0, coreY0 = 0, coreX1 = 0, coreY1 = 0;
 
-    // Texels near a sharp change of alpha (the painted outline of a picture), one byte each; empty
-    // until FindAlphaEdges. A turned quad filters its picture there, so its outline does not turn
-    // into steps; elsewhere it takes the nearest texel.
-    std::vector<uint8_t> alphaEdges;
-    bool alphaEdgesFound = false;  // looked for (alphaEdges stays empty when there are none)
+    // The texels again, with those near a sharp change of alpha (the painted outline of a picture)
+    // replaced by EDGE_MARK; empty until FindAlphaEdges. A turned quad filters its picture there,
+    // so its outline does not turn into steps; elsewhere it takes the nearest texel, and one look
+    // at a texel tells which.
+    std::vector<uint32_t> marked;
+    bool alphaEdgesFound = false;  // looked for (marked stays empty when there are none)
+    // No premultiplied texel has a colour above its alpha.
+    static constexpr uint32_t EDGE_MARK = 0x00FFFFFFu;
 
     // Finds each row's opaque run and the opaque box (done by the constructors below).
     void FindOpaqueRuns();
-    // Fills alphaEdges (once; a texture drawn only upright never needs it).
+    // Fills `marked` (once; a texture drawn only upright never needs it).
     void FindAlphaEdges();
 
     // Converts a straight-alpha RGBA bitmap.

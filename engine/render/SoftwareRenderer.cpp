@@ -61,7 +61,7 @@ SoftwareRenderer::~SoftwareRenderer() {
 
 size_t SoftwareRenderer::TextureBytes() const {
     size_t bytes = scaledBytes;
-    for (const auto& [bitmap, entry] : textures) bytes += entry.texture.pixels.size() * 4;
+    for (const auto& [bitmap, entry] : textures) bytes += (entry.texture.pixels.size() + entry.texture.marked.size()) * 4;
     return bytes;
 }
 
