@@ -226,6 +226,24 @@ bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& 
         ms[i] = renderer.FramesDrawn() > before ? renderer.LastDrawMilliseconds() : 0.0;
         if (hashes) hashes->push_back(SurfaceHash(*window));
     }
+    if (const char* repeat = std::getenv("TIMBERFIT_CLEAR_REPEAT")) {
+        // One frame after the drop drawn again and again after the one before it (whose pictures
+        // the bitmaps still hold, the recording changes none of them then): its best time.
+        const size_t at = std::clamp(rec.timedFrom + size_t(std::atoi(repeat)), size_t(1), rec.frames.size() - 1);
+        std::vector<DrawQuad> before = rec.frames[at - 1].quads, frame = rec.frames[at].quads;
+        for (auto* list : {&before, &frame})
+            for (DrawQuad& q : *list)
+                if (q.bitmap) q.bitmap = &slots[reinterpret_cast<size_t>(q.bitmap)];
+        double best = 1e9, bestCpu = 1e9;
+        for (int k = 0; k < 60; ++k) {
+            renderer.Render(before, rec.frames[at - 1].clear);
+            const double started = ThreadCpuMs();
+            renderer.Render(frame, rec.frames[at].clear);
+            bestCpu = std::min(bestCpu, ThreadCpuMs() - started);
+            best = std::min(best, renderer.LastDrawMilliseconds());
+        }
+        std::fprintf(stderr, "frame %zu again: best %.3f ms, %.3f ms of this thread\n", at - rec.timedFrom, best, bestCpu);
+    }
     return true;
 }
 
@@ -268,7 +286,8 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
     state.counters["mean_cpu_ms"] = sumCpu / double(best.size() - rec.timedFrom);
     if (std::getenv("TIMBERFIT_CLEAR_FRAMES")) {
         for (size_t i = rec.timedFrom; i < best.size(); ++i)
-            std::fprintf(stderr, "%zu %.2f %.2f %zu\n", i - rec.timedFrom, best[i], bestCpu[i], rec.frames[i].quads.size());
+            std::fprintf(stderr, "%zu %.2f %.2f quads %zu changed bitmaps %zu\n", i - rec.timedFrom, best[i], bestCpu[i],
+                         rec.frames[i].quads.size(), rec.frames[i].updates.size());
     }
     if (const char* dump = std::getenv("TIMBERFIT_CLEAR_DUMP")) {
         // One frame's quads in canvas units: the slot of the bitmap (-1: flat) and its size.
