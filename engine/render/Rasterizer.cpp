@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -442,8 +441,10 @@ class Uncovered {
         const size_t fromCores = hidden.size();
         for (const Cover::Band& band : cover->bands) {
             if (y < band.y0 || y >= band.y1) continue;
-            for (const auto& span : band.spans)
+            for (size_t k = band.first; k < band.first + band.count; ++k) {
+                const auto& span = cover->spans[k];
                 if (span.second > xa && span.first < xb) hidden.push_back(span);
+            }
             break;
         }
         if (hidden.empty()) {
@@ -873,7 +874,10 @@ void BlendTinted(uint32_t* d, const uint32_t* s, int n, const Tint& tint) {
 // source serves the two or three rows drawn from it.
 class StretchLines {
   public:
-    StretchLines(const Stretch& stretch, const Texture& texture) : stretch(stretch), texture(texture) {
+    // Starts on a stretch; the lines' buffers are kept from the last one, so a frame allocates none.
+    void Reset(const Stretch& s, const Texture& t) {
+        stretch = &s;
+        texture = &t;
         for (Line& line : lines) line.row = -1;
     }
     // The sums of rows `first` and `second` over columns [a, b) of the stretch.
@@ -889,7 +893,7 @@ class StretchLines {
   private:
     static constexpr int BLOCK = 16;
     struct Line {
-        int row;
+        int row = -1;
         std::vector<uint16_t> sums;
         std::vector<uint8_t> made;
     };
@@ -900,23 +904,23 @@ class StretchLines {
         for (Line& line : lines)
             if (line.row != keep) free = &line;
         free->row = row;
-        free->sums.resize(size_t(stretch.width) * 4);
-        free->made.assign(size_t((stretch.width + BLOCK - 1) / BLOCK), 0);
+        free->sums.resize(size_t(stretch->width) * 4);
+        free->made.assign(size_t((stretch->width + BLOCK - 1) / BLOCK), 0);
         return *free;
     }
     void Make(Line& line, int a, int b) {
-        const uint32_t* src = texture.pixels.data() + size_t(line.row) * size_t(texture.width);
+        const uint32_t* src = texture->pixels.data() + size_t(line.row) * size_t(texture->width);
         for (int block = a / BLOCK; block * BLOCK < b; ++block) {
             if (line.made[size_t(block)]) continue;
             line.made[size_t(block)] = 1;
-            const int end = std::min(stretch.width, (block + 1) * BLOCK);
+            const int end = std::min(stretch->width, (block + 1) * BLOCK);
             int x = block * BLOCK;
 #if defined(__SSE2__)
             // Both taps in one multiply-add, two columns at a time.
             const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi32(8), bias = _mm_set1_epi32(32768);
             const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
             auto column = [&](int at) {
-                const Stretch::Tap& c = stretch.columns[size_t(at)];
+                const Stretch::Tap& c = stretch->columns[size_t(at)];
                 const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.first])), zero);
                 const __m128i q = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.second])), zero);
                 const __m128i w = _mm_set1_epi32(c.firstWeight | (c.secondWeight << 16));
@@ -929,7 +933,7 @@ class StretchLines {
             }
 #endif
             for (; x < end; ++x) {
-                const Stretch::Tap& c = stretch.columns[size_t(x)];
+                const Stretch::Tap& c = stretch->columns[size_t(x)];
                 uint16_t* o = line.sums.data() + size_t(x) * 4;
                 const uint32_t p = src[c.first], q = src[c.second];
                 const uint32_t wp = uint32_t(c.firstWeight), wq = uint32_t(c.secondWeight);
@@ -938,8 +942,8 @@ class StretchLines {
             }
         }
     }
-    const Stretch& stretch;
-    const Texture& texture;
+    const Stretch* stretch = nullptr;
+    const Texture* texture = nullptr;
     Line lines[3];
 };
 
@@ -1050,15 +1054,15 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
         }
         if (stretch && stretch->width == x1 - x0 && stretch->height == y1 - y0) {
             // Each pixel as Resampled makes it: across both source rows, then down between them.
-            thread_local std::optional<StretchLines> lines;
-            lines.emplace(*stretch, texture);
+            thread_local StretchLines lines;
+            lines.Reset(*stretch, texture);
             uint32_t texels[CHUNK];
             for (int y = cy0; y < cy1; ++y) {
                 const Stretch::Tap& r = stretch->rows[size_t(y - y0)];
                 uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
                 pieces(y, cx0, cx1, [&](int a, int b) {
                     const uint16_t *upper, *lower;
-                    lines->Get(r.first, r.second, a - x0, b - x0, upper, lower);
+                    lines.Get(r.first, r.second, a - x0, b - x0, upper, lower);
                     const uint32_t up = uint32_t(r.firstWeight), low = uint32_t(r.secondWeight);
                     if (stretch->opaque && tint.white) {  // every pixel opaque: straight into the row
                         StretchDown(upper + size_t(a - x0) * 4, lower + size_t(a - x0) * 4, up, low, b - a, true, row + a);

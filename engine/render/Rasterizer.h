@@ -86,12 +86,14 @@ struct PixelQuad {
 struct Cover {
     // The opaque middles of quads drawn over it (see Rasterizer::OpaqueCore).
     std::vector<PixelQuad> cores;
-    // Rows [y0, y1) with the same covered columns, [first, second) sorted and apart.
+    // Rows [y0, y1) with the same covered columns, spans[first, first + count): [first, second)
+    // sorted and apart. One list of spans for all, so a cover reused frame after frame allocates none.
     struct Band {
         int y0 = 0, y1 = 0;
-        std::vector<std::pair<int, int>> spans;
+        size_t first = 0, count = 0;
     };
     std::vector<Band> bands;
+    std::vector<std::pair<int, int>> spans;
     bool Empty() const { return cores.empty() && bands.empty(); }
 };
 

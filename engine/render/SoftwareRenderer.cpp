@@ -351,6 +351,7 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
             if (over.coreBottom > clip.y0 && over.coreTop < clip.y1) cover.cores.push_back(over.core);
         }
         cover.bands.clear();
+        cover.spans.clear();
         if (job.upright && (job.x1 - job.x0) * 4 >= clip.x1 - clip.x0) CoverOf(touching, solids, i, clip, cover);
         if (job.texture)
             Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled, &cover, job.stretch);
@@ -374,23 +375,26 @@ void SoftwareRenderer::CoverOf(const std::vector<const Job*>& touching, const st
     if (edges.size() == 2) return;
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto& spans = cover.spans;
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
-        Cover::Band band{edges[e], edges[e + 1], {}};
+        Cover::Band band{edges[e], edges[e + 1], spans.size(), 0};
         for (const Solid& s : solids) {
             if (s.at > index && s.y0 <= band.y0 && s.y1 >= band.y1 && s.x1 > job.x0 && s.x0 < job.x1)
-                band.spans.emplace_back(s.x0, s.x1);
+                spans.emplace_back(s.x0, s.x1);
         }
-        if (band.spans.empty()) continue;
-        std::sort(band.spans.begin(), band.spans.end());
-        size_t kept = 0;
-        for (const auto& span : band.spans) {
-            if (kept > 0 && span.first <= band.spans[kept - 1].second)
-                band.spans[kept - 1].second = std::max(band.spans[kept - 1].second, span.second);
+        if (spans.size() == band.first) continue;
+        const auto from = spans.begin() + long(band.first);
+        std::sort(from, spans.end());
+        size_t kept = band.first;
+        for (size_t k = band.first; k < spans.size(); ++k) {
+            if (kept > band.first && spans[k].first <= spans[kept - 1].second)
+                spans[kept - 1].second = std::max(spans[kept - 1].second, spans[k].second);
             else
-                band.spans[kept++] = span;
+                spans[kept++] = spans[k];
         }
-        band.spans.resize(kept);
-        cover.bands.push_back(std::move(band));
+        spans.resize(kept);
+        band.count = kept - band.first;
+        cover.bands.push_back(band);
     }
 }
 

@@ -298,7 +298,13 @@ TEST(Rasterizer, CoveredColumnsAreLeftAloneAndTheRestDrawn) {
     const Texture texture = Checker(8);
     const Texture resampled = texture.Resampled(0, 0, 8, 8, 48, 40);
     Cover cover;
-    cover.bands = {{10, 20, {{2, 9}, {20, 30}}}, {20, 31, {{0, 64}}}, {35, 40, {{40, 45}}}};
+    auto band = [&](int y0, int y1, const std::vector<std::pair<int, int>>& spans) {
+        cover.bands.push_back({y0, y1, cover.spans.size(), spans.size()});
+        cover.spans.insert(cover.spans.end(), spans.begin(), spans.end());
+    };
+    band(10, 20, {{2, 9}, {20, 30}});
+    band(20, 31, {{0, 64}});
+    band(35, 40, {{40, 45}});
     cover.cores = {Turned(22, 16, 6, 20),  // over the gap between the first band's spans
                    Turned(40, 36, 7, -35), Turned(44, 40, 5, 60), Turned(12, 42, 4, 0.5f)};
     const PixelQuad rect = Rect(4, 6, 52, 46);
@@ -323,9 +329,9 @@ TEST(Rasterizer, CoveredColumnsAreLeftAloneAndTheRestDrawn) {
                 for (int x = 0; x < 64; ++x) {
                     bool covered = false;
                     for (const PixelQuad& core : cover.cores) covered = covered || CentreInside(core, x, y);
-                    for (const auto& band : cover.bands)
-                        for (const auto& [a, b] : band.spans)
-                            covered = covered || (y >= band.y0 && y < band.y1 && x >= a && x < b);
+                    for (const auto& b : cover.bands)
+                        for (size_t k = b.first; k < b.first + b.count; ++k)
+                            covered = covered || (y >= b.y0 && y < b.y1 && x >= cover.spans[k].first && x < cover.spans[k].second);
                     if (covered)
                         ASSERT_EQ(canvas.At(x, y), 0xFF000000u) << way.what << " " << x << "," << y;
                     else
