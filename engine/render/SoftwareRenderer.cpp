@@ -97,10 +97,10 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     const ScaleKey key{quad.bitmap, quad.bitmap->version, sx, sy, sw, sh, x1 - x0, y1 - y0};
     const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
     const bool grows = bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0;
-    if (grows && stretched.count(key) == 0 && !seenLastFrame.count(key)) {
+    if (grows && stretched.count(key) == 0 && !SeenLastFrame(key)) {
         // As for a copy: the first frame of a size is drawn texel by texel (the first frame of all
         // goes up sooner), the next one finely.
-        seenThisFrame.insert(key);
+        seenThisFrame.push_back(key);
         RequestRedraw();
         return nullptr;
     }
@@ -115,7 +115,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
         stretch = &it->second.stretch;
         return nullptr;
     }
-    seenThisFrame.insert(key);
+    seenThisFrame.push_back(key);
     if (auto it = scaled.find(key); it != scaled.end()) {
         it->second.lastUsed = DrawnCount() + 1;
         return &it->second.texture;
@@ -123,7 +123,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     // Resampled once it has stood still for a frame; a size that changes every frame (a growing
     // or shrinking piece) is sampled directly instead. A screen that then stands still is drawn
     // once more, with the finer picture.
-    if (!seenLastFrame.count(key)) {
+    if (!SeenLastFrame(key)) {
         RequestRedraw();
         return nullptr;
     }
@@ -201,6 +201,8 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         if (job.texture && !job.upright) textures[q.bitmap].texture.FindAlphaEdges();
         jobs.push_back(job);
     }
+    std::sort(seenThisFrame.begin(), seenThisFrame.end());
+    seenThisFrame.erase(std::unique(seenThisFrame.begin(), seenThisFrame.end()), seenThisFrame.end());
     seenLastFrame.swap(seenThisFrame);
     seenThisFrame.clear();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -121,7 +121,11 @@ class SoftwareRenderer : public FrameRenderer {
         int sx, sy, sw, sh, w, h;
     };
     std::vector<Resample> resamples;
-    std::set<ScaleKey> seenLastFrame, seenThisFrame;
+    // The sizes drawn last frame (sorted) and this one: vectors, which keep their room.
+    std::vector<ScaleKey> seenLastFrame, seenThisFrame;
+    bool SeenLastFrame(const ScaleKey& key) const {
+        return std::binary_search(seenLastFrame.begin(), seenLastFrame.end(), key);
+    }
     std::vector<Job> jobs;
     std::vector<uint32_t> coverers, cored;
     uint32_t barPixel = 0, clearPixel = 0;
