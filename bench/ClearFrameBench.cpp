@@ -37,7 +37,7 @@ using engine::Color;
 using engine::DrawQuad;
 
 struct RecordedFrame {
-    std::vector<DrawQuad> quads;  // bitmap: the index of its slot, stored as a pointer
+    std::vector<DrawQuad> quads;  // bitmap: one past the index of its slot, stored as a pointer
     Color clear;
     std::vector<std::pair<size_t, Bitmap>> updates;  // slots whose bitmap changed before this frame
 };
@@ -82,7 +82,7 @@ class Recorder : public engine::IRenderer {
                 last = *q.bitmap;
                 frame.updates.emplace_back(slot, last);
             }
-            q.bitmap = reinterpret_cast<const Bitmap*>(slot);
+            q.bitmap = reinterpret_cast<const Bitmap*>(slot + 1);  // never null
         }
         out.frames.push_back(std::move(frame));
     }
@@ -214,7 +214,7 @@ bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& 
         for (const auto& [slot, bitmap] : f.updates) slots[slot] = bitmap;
         quads = f.quads;
         for (DrawQuad& q : quads)
-            if (q.bitmap) q.bitmap = &slots[reinterpret_cast<size_t>(q.bitmap)];
+            if (q.bitmap) q.bitmap = &slots[reinterpret_cast<size_t>(q.bitmap) - 1];
         // The board has stood still for a while before the drop: its pictures are resampled by then.
         const int times = i == 0 ? 3 : 1;
         const long before = renderer.FramesDrawn();
@@ -225,6 +225,8 @@ bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& 
         }
         ms[i] = renderer.FramesDrawn() > before ? renderer.LastDrawMilliseconds() : 0.0;
         if (hashes) hashes->push_back(SurfaceHash(*window));
+        if (const char* shot = std::getenv("TIMBERFIT_CLEAR_SHOT"); shot && i == rec.timedFrom + size_t(std::atoi(shot)))
+            SDL_SaveBMP(SDL_GetWindowSurface(window->Handle()), "clear-frame.bmp");
     }
     if (const char* repeat = std::getenv("TIMBERFIT_CLEAR_REPEAT")) {
         // One frame after the drop drawn again and again after the one before it (whose pictures
@@ -233,7 +235,7 @@ bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& 
         std::vector<DrawQuad> before = rec.frames[at - 1].quads, frame = rec.frames[at].quads;
         for (auto* list : {&before, &frame})
             for (DrawQuad& q : *list)
-                if (q.bitmap) q.bitmap = &slots[reinterpret_cast<size_t>(q.bitmap)];
+                if (q.bitmap) q.bitmap = &slots[reinterpret_cast<size_t>(q.bitmap) - 1];
         double best = 1e9, bestCpu = 1e9;
         for (int k = 0; k < 60; ++k) {
             renderer.Render(before, rec.frames[at - 1].clear);
@@ -296,8 +298,8 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
         for (size_t f = 0; f <= i; ++f)
             for (const auto& [slot, b] : rec.frames[f].updates) slots[slot] = b;
         for (const DrawQuad& q : rec.frames[i].quads) {
-            const Bitmap* b = q.bitmap ? &slots[reinterpret_cast<size_t>(q.bitmap)] : nullptr;
-            std::fprintf(stderr, "slot %4ld %4dx%-4d", q.bitmap ? long(reinterpret_cast<size_t>(q.bitmap)) : -1L,
+            const Bitmap* b = q.bitmap ? &slots[reinterpret_cast<size_t>(q.bitmap) - 1] : nullptr;
+            std::fprintf(stderr, "slot %4ld %4dx%-4d", q.bitmap ? long(reinterpret_cast<size_t>(q.bitmap)) - 1 : -1L,
                          b ? b->width : 0, b ? b->height : 0);
             for (const auto& c : q.corners) std::fprintf(stderr, " %.2f,%.2f", c.x, c.y);
             std::fprintf(stderr, " uv %.3f,%.3f-%.3f,%.3f colour %.2f %.2f %.2f %.2f\n", q.uvMin.x, q.uvMin.y,
