@@ -152,8 +152,18 @@ BENCHMARK(BM_SoftwareRenderer_FlyingBlocks)->Arg(1)->Arg(4)->UseManualTime()->It
 
 // One turned 150-pixel block over a stripe-sized framebuffer: the inner loop of the flying blocks.
 void BM_Rasterizer_TurnedBlock(benchmark::State& state) {
-    const engine::render::Texture texture =
-        engine::render::Texture::FromBitmap(Picture(118, 118, 6, state.range(0) ? 12 : 3, state.range(0) ? 90 : 255));
+    const bool shadow = state.range(0) == 1, outlined = state.range(0) == 2;
+    Bitmap picture = Picture(118, 118, 6, shadow ? 12 : outlined ? 0 : 3, shadow ? 90 : 255);
+    if (outlined) {  // a painted dark outline on a clear margin, as the game's blocks have
+        for (int y = 0; y < 118; ++y)
+            for (int x = 0; x < 118; ++x) {
+                const int in = std::min({x, y, 117 - x, 117 - y});
+                if (in < 2) picture.At(x, y) = 0;
+                else if (in < 5) picture.At(x, y) = Bitmap::Pack(40, 20, 10, 255);
+            }
+    }
+    engine::render::Texture texture = engine::render::Texture::FromBitmap(picture);
+    texture.FindAlphaEdges();  // as the renderer does for a turned picture
     std::vector<uint32_t> pixels(size_t(256) * 256, 0xFF402010u);
     engine::render::Framebuffer fb{pixels.data(), 256, 256, 256};
     engine::render::PixelQuad q{};
@@ -170,8 +180,9 @@ void BM_Rasterizer_TurnedBlock(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 150 * 150);
 }
-// 0: an opaque block with soft edges; 1: its translucent shadow.
-BENCHMARK(BM_Rasterizer_TurnedBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: an opaque block with soft edges; 1: its translucent shadow; 2: a block with a painted outline
+// (filtered there).
+BENCHMARK(BM_Rasterizer_TurnedBlock)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,7 +12,6 @@
 #endif
 
 namespace engine::render {
-
 namespace {
 
 // The quad's colour as multipliers of a premultiplied texel (0..256 each).
@@ -277,6 +275,27 @@ inline uint32_t Filtered(const Texture& texture, int32_t fu, int32_t fv) {
     return Mixed(Mixed(top[x0], top[x1], wx), Mixed(bottom[x0], bottom[x1], wx), wy);
 }
 
+// A coordinate `k` steps on (inside the texture, as every step of a row is).
+inline int32_t Step(int32_t from, int32_t step, int k) { return int32_t(int64_t(from) + int64_t(step) * k); }
+
+// FetchNearest from the marked texels, and the texture filtered where a texel is marked.
+inline void FetchMarked(const Texture& texture, const uint32_t* marked, bool wide, int32_t fu, int32_t fv,
+                        int32_t dfu, int32_t dfv, uint32_t* out, int n) {
+    FetchNearest(marked, texture.width, wide, fu, fv, dfu, dfv, out, n);
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i mark = _mm_set1_epi32(int32_t(Texture::EDGE_MARK));
+    for (; k + 4 <= n; k += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, mark)) == 0) continue;
+        for (int j = k; j < k + 4; ++j)
+            if (out[j] == Texture::EDGE_MARK) out[j] = Filtered(texture, Step(fu, dfu, j), Step(fv, dfv, j));
+    }
+#endif
+    for (; k < n; ++k)
+        if (out[k] == Texture::EDGE_MARK) out[k] = Filtered(texture, Step(fu, dfu, k), Step(fv, dfv, k));
+}
+
 // Walks the rows of a turned quad: visit(row pointer, y, [xa, xb), [ia, ib), s0, ds, t0, dt) for
 // each row it touches, [xa, xb) the columns it covers at all and [ia, ib) within them those it
 // covers whole (s and t are linear in x: the value at pixel x = 0 and the slope).
@@ -339,24 +358,114 @@ void Scan(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, const EdgeC
     }
 }
 
-// The columns [x0, x1) of row y whose pixel centres lie inside a quad (empty when none).
+// The columns [x0, x1) of row y whose pixel centres lie inside a quad (empty when none). Where s
+// and t are 0 and 1 along a row moves linearly with y, so a row costs no division.
 class RowSpans {
   public:
-    explicit RowSpans(const PixelQuad& q)
-        : q(q), e1x(q.x[1] - q.x[0]), e1y(q.y[1] - q.y[0]), e2x(q.x[3] - q.x[0]), e2y(q.y[3] - q.y[0]),
-          det(e1x * e2y - e1y * e2x) {}
+    explicit RowSpans(const PixelQuad& q) {
+        const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
+        const float det = e1x * e2y - e1y * e2x;
+        top = int(std::floor(std::min({q.y[0], q.y[1], q.y[2], q.y[3]})));
+        bottom = int(std::ceil(std::max({q.y[0], q.y[1], q.y[2], q.y[3]})));
+        if (std::fabs(det) < 1e-6f) {
+            bottom = top;
+            return;
+        }
+        const float dx0 = 0.5f - q.x[0], dy0 = 0.5f - q.y[0];
+        s = {(dx0 * e2y - dy0 * e2x) / det, -e2x / det, e2y / det};
+        t = {(e1x * dy0 - e1y * dx0) / det, e1x / det, -e1y / det};
+        s.Prepare();
+        t.Prepare();
+    }
+    int Top() const { return top; }
+    int Bottom() const { return bottom; }
     void At(int y, int& x0, int& x1) const {
         x0 = x1 = 0;
-        if (std::fabs(det) < 1e-6f) return;
-        const float dy = float(y) + 0.5f - q.y[0], dx0 = 0.5f - q.x[0];
-        const float s0 = (dx0 * e2y - dy * e2x) / det, t0 = (e1x * dy - e1y * dx0) / det;
-        int a = -(1 << 30), b = 1 << 30;
-        if (Span(s0, e2y / det, t0, -e1y / det, a, b)) x0 = a, x1 = b;
+        if (y < top || y >= bottom) return;
+        float lo = -1e9f, hi = 1e9f;
+        if (!s.Limit(float(y), lo, hi) || !t.Limit(float(y), lo, hi) || hi <= lo) return;
+        // Pixel x is covered when lo <= x < hi.
+        x0 = int(std::ceil(lo));
+        x1 = int(std::ceil(hi));
     }
 
   private:
-    PixelQuad q;
-    float e1x, e1y, e2x, e2y, det;
+    // One of s and t at the pixel centre (x, y): at + y × step + x × slope.
+    struct Axis {
+        float at = 0, step = 0, slope = 0, inverse = 0;
+        bool flat = false;
+        void Prepare() {
+            flat = std::fabs(slope) < 1e-12f;
+            inverse = flat ? 0.0f : 1.0f / slope;
+        }
+        // Narrows [lo, hi) to where 0 <= value < 1 along row y; false when nowhere.
+        bool Limit(float y, float& lo, float& hi) const {
+            const float v0 = at + y * step;
+            if (flat) return v0 >= 0.0f && v0 < 1.0f;
+            float a = -v0 * inverse, b = (1.0f - v0) * inverse;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+            return true;
+        }
+    };
+    Axis s, t;
+    int top = 0, bottom = 0;
+};
+
+// What quads drawn later cover of one quad's rows (Cover): Row(y, xa, xb, draw) calls draw(a, b)
+// for each part of [xa, xb) left, left to right.
+class Uncovered {
+  public:
+    explicit Uncovered(const Cover* cover) : cover(cover && !cover->Empty() ? cover : nullptr) {
+        if (!this->cover) return;
+        thread_local std::vector<RowSpans> storage;
+        storage.clear();
+        for (const PixelQuad& core : cover->cores) storage.emplace_back(core);
+        cores = storage.data();
+        coreCount = storage.size();
+    }
+    template <class Draw>
+    void Row(int y, int xa, int xb, Draw draw) const {
+        if (!cover) {
+            draw(xa, xb);
+            return;
+        }
+        thread_local std::vector<std::pair<int, int>> hidden;
+        hidden.clear();
+        for (size_t i = 0; i < coreCount; ++i) {
+            int a, b;
+            cores[i].At(y, a, b);
+            if (b > a && b > xa && a < xb) hidden.emplace_back(a, b);
+        }
+        const size_t fromCores = hidden.size();
+        for (const Cover::Band& band : cover->bands) {
+            if (y < band.y0 || y >= band.y1) continue;
+            for (size_t k = band.first; k < band.first + band.count; ++k) {
+                const auto& span = cover->spans[k];
+                if (span.second > xa && span.first < xb) hidden.push_back(span);
+            }
+            break;
+        }
+        if (hidden.empty()) {
+            draw(xa, xb);
+            return;
+        }
+        if (fromCores > 0 && hidden.size() > 1) std::sort(hidden.begin(), hidden.end());
+        int at = xa;
+        for (const auto& [a, b] : hidden) {
+            if (b <= at) continue;
+            if (a >= xb) break;
+            if (a > at) draw(at, a);
+            at = b;
+        }
+        if (at < xb) draw(at, xb);
+    }
+
+  private:
+    const Cover* cover;
+    const RowSpans* cores = nullptr;
+    size_t coreCount = 0;
 };
 
 }  // namespace
@@ -414,11 +523,11 @@ void Texture::FindAlphaEdges() {
     // about three eighths: a painted outline. A softer falloff (a shadow's, a feathered edge) steps
     // little enough texel by texel and keeps the plain loop.
     constexpr uint32_t SHARP = 96;
-    alphaEdges.assign(pixels.size(), 0);
+    std::vector<uint8_t> edges(pixels.size(), 0);
     bool any = false;
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
-        uint8_t* mark = alphaEdges.data() + size_t(y) * size_t(width);
+        uint8_t* mark = edges.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
             const uint32_t a = row[x] >> 24;
             auto pair = [&](uint32_t b, uint8_t& other) {
@@ -430,7 +539,16 @@ void Texture::FindAlphaEdges() {
             if (y + 1 < height) pair(row[x + size_t(width)] >> 24, mark[x + size_t(width)]);
         }
     }
-    if (!any) alphaEdges.clear();  // drawn texel by texel throughout
+    if (!any) return;  // drawn texel by texel throughout
+    marked.resize(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        // A texture made by hand with the mark for a texel keeps to the nearest texels.
+        if (pixels[i] == EDGE_MARK) {
+            marked.clear();
+            return;
+        }
+        marked[i] = edges[i] ? EDGE_MARK : pixels[i];
+    }
 }
 
 Texture Texture::FromBitmap(const Bitmap& bitmap) {
@@ -691,32 +809,39 @@ bool Rasterizer::Upright(const PixelQuad& q, int& x0, int& y0, int& x1, int& y1)
     return true;
 }
 
-void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q) {
+void Rasterizer::DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& q, const Cover* cover) {
     const Tint tint(q.color);
     const uint32_t pixel = (std::min(255u, tint.a * 255 / 256) << 24) |
                            (std::min(255u, tint.r * 255 / 256) << 16) |
                            (std::min(255u, tint.g * 255 / 256) << 8) | std::min(255u, tint.b * 255 / 256);
     if ((pixel >> 24) == 0) return;
+    const Uncovered uncovered(cover);
     int x0, y0, x1, y1;
     if (Upright(q, x0, y0, x1, y1)) {
         const int cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
         if (cx1 <= cx0) return;
-        for (int y = std::max(y0, clip.y0); y < std::min(y1, clip.y1); ++y)
-            BlendRowOf(fb.pixels + size_t(y) * size_t(fb.pitch) + cx0, pixel, cx1 - cx0);
+        for (int y = std::max(y0, clip.y0); y < std::min(y1, clip.y1); ++y) {
+            uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
+            uncovered.Row(y, cx0, cx1, [&](int a, int b) { BlendRowOf(row + a, pixel, b - a);});
+        }
         return;
     }
     const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
     const EdgeCoverage edges(e1x, e1y, e2x, e2y, e1x * e2y - e1y * e2x);
-    Scan(fb, clip, q, edges, [&](uint32_t* row, int, int xa, int xb, int ia, int ib, float s0, float ds, float t0, float dt) {
+    Scan(fb, clip, q, edges, [&](uint32_t* row, int y, int xa, int xb, int ia, int ib, float s0, float ds, float t0, float dt) {
+        // Each pixel of an edge from its own column, so a part comes out the same wherever it starts.
         auto edge = [&](int a, int b) {
             for (int x = a; x < b; ++x) {
                 if (const uint32_t c = edges.At(s0 + ds * float(x), t0 + dt * float(x)))
                     Over(row[x], c >= 256 ? pixel : Scaled(pixel, c));
             }
         };
-        edge(xa, ia);
-        BlendRowOf(row + ia, pixel, ib - ia);
-        edge(ib, xb);
+        uncovered.Row(y, xa, xb, [&](int a, int b) {
+            const int from = std::clamp(ia, a, b), to = std::clamp(ib, from, b);
+            edge(a, from);
+            BlendRowOf(row + from, pixel, to - from);
+            edge(to, b);
+        });
     });
 }
 
@@ -749,7 +874,10 @@ void BlendTinted(uint32_t* d, const uint32_t* s, int n, const Tint& tint) {
 // source serves the two or three rows drawn from it.
 class StretchLines {
   public:
-    StretchLines(const Stretch& stretch, const Texture& texture) : stretch(stretch), texture(texture) {
+    // Starts on a stretch; the lines' buffers are kept from the last one, so a frame allocates none.
+    void Reset(const Stretch& s, const Texture& t) {
+        stretch = &s;
+        texture = &t;
         for (Line& line : lines) line.row = -1;
     }
     // The sums of rows `first` and `second` over columns [a, b) of the stretch.
@@ -765,7 +893,7 @@ class StretchLines {
   private:
     static constexpr int BLOCK = 16;
     struct Line {
-        int row;
+        int row = -1;
         std::vector<uint16_t> sums;
         std::vector<uint8_t> made;
     };
@@ -776,23 +904,23 @@ class StretchLines {
         for (Line& line : lines)
             if (line.row != keep) free = &line;
         free->row = row;
-        free->sums.resize(size_t(stretch.width) * 4);
-        free->made.assign(size_t((stretch.width + BLOCK - 1) / BLOCK), 0);
+        free->sums.resize(size_t(stretch->width) * 4);
+        free->made.assign(size_t((stretch->width + BLOCK - 1) / BLOCK), 0);
         return *free;
     }
     void Make(Line& line, int a, int b) {
-        const uint32_t* src = texture.pixels.data() + size_t(line.row) * size_t(texture.width);
+        const uint32_t* src = texture->pixels.data() + size_t(line.row) * size_t(texture->width);
         for (int block = a / BLOCK; block * BLOCK < b; ++block) {
             if (line.made[size_t(block)]) continue;
             line.made[size_t(block)] = 1;
-            const int end = std::min(stretch.width, (block + 1) * BLOCK);
+            const int end = std::min(stretch->width, (block + 1) * BLOCK);
             int x = block * BLOCK;
 #if defined(__SSE2__)
             // Both taps in one multiply-add, two columns at a time.
             const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi32(8), bias = _mm_set1_epi32(32768);
             const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
             auto column = [&](int at) {
-                const Stretch::Tap& c = stretch.columns[size_t(at)];
+                const Stretch::Tap& c = stretch->columns[size_t(at)];
                 const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.first])), zero);
                 const __m128i q = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.second])), zero);
                 const __m128i w = _mm_set1_epi32(c.firstWeight | (c.secondWeight << 16));
@@ -805,7 +933,7 @@ class StretchLines {
             }
 #endif
             for (; x < end; ++x) {
-                const Stretch::Tap& c = stretch.columns[size_t(x)];
+                const Stretch::Tap& c = stretch->columns[size_t(x)];
                 uint16_t* o = line.sums.data() + size_t(x) * 4;
                 const uint32_t p = src[c.first], q = src[c.second];
                 const uint32_t wp = uint32_t(c.firstWeight), wq = uint32_t(c.secondWeight);
@@ -814,8 +942,8 @@ class StretchLines {
             }
         }
     }
-    const Stretch& stretch;
-    const Texture& texture;
+    const Stretch* stretch = nullptr;
+    const Texture* texture = nullptr;
     Line lines[3];
 };
 
@@ -893,41 +1021,8 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     if (texture.width <= 0 || texture.height <= 0) return;
     const Tint tint(q.color);
     if (tint.a == 0) return;
-    if (cover && cover->Empty()) cover = nullptr;
-    const std::optional<RowSpans> core =
-        cover && cover->hasCore ? std::optional<RowSpans>(cover->core) : std::nullopt;
-    // Row y's columns [xa, xb) less what is covered: draw(a, b) for each part left.
-    auto pieces = [&](int y, int xa, int xb, auto draw) {
-        if (!cover) {
-            draw(xa, xb);
-            return;
-        }
-        int ha = 0, hb = 0;
-        if (core) core->At(y, ha, hb);
-        const std::pair<int, int>*spans = nullptr, *end = nullptr;
-        for (const Cover::Band& band : cover->bands) {
-            if (y >= band.y0 && y < band.y1) {
-                spans = band.spans.data();
-                end = spans + band.spans.size();
-                break;
-            }
-        }
-        int at = xa;
-        auto hide = [&](int a, int b) {  // in order of a
-            if (b <= at || a >= xb) return;
-            if (a > at) draw(at, a);
-            at = std::max(at, b);
-        };
-        for (; spans != end; ++spans) {
-            if (hb > ha && ha < spans->first) {
-                hide(ha, hb);
-                hb = ha;
-            }
-            hide(spans->first, spans->second);
-        }
-        if (hb > ha) hide(ha, hb);
-        if (at < xb) draw(at, xb);
-    };
+    const Uncovered uncovered(cover);
+    auto pieces = [&](int y, int xa, int xb, auto draw) { uncovered.Row(y, xa, xb, draw); };
     int x0, y0, x1, y1;
     if (Upright(q, x0, y0, x1, y1)) {
         const int cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
@@ -959,15 +1054,15 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
         }
         if (stretch && stretch->width == x1 - x0 && stretch->height == y1 - y0) {
             // Each pixel as Resampled makes it: across both source rows, then down between them.
-            thread_local std::optional<StretchLines> lines;
-            lines.emplace(*stretch, texture);
+            thread_local StretchLines lines;
+            lines.Reset(*stretch, texture);
             uint32_t texels[CHUNK];
             for (int y = cy0; y < cy1; ++y) {
                 const Stretch::Tap& r = stretch->rows[size_t(y - y0)];
                 uint32_t* row = fb.pixels + size_t(y) * size_t(fb.pitch);
                 pieces(y, cx0, cx1, [&](int a, int b) {
                     const uint16_t *upper, *lower;
-                    lines->Get(r.first, r.second, a - x0, b - x0, upper, lower);
+                    lines.Get(r.first, r.second, a - x0, b - x0, upper, lower);
                     const uint32_t up = uint32_t(r.firstWeight), low = uint32_t(r.secondWeight);
                     if (stretch->opaque && tint.white) {  // every pixel opaque: straight into the row
                         StretchDown(upper + size_t(a - x0) * 4, lower + size_t(a - x0) * 4, up, low, b - a, true, row + a);
@@ -1017,8 +1112,7 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     const float u0 = q.uvMin.x * w, du = (q.uvMax.x - q.uvMin.x) * w;
     const float v0 = q.uvMax.y * h, dv = (q.uvMin.y - q.uvMax.y) * h;
     const uint32_t* texels = texture.pixels.data();
-    const uint8_t* edgeTexels =
-        texture.alphaEdges.size() == texture.pixels.size() ? texture.alphaEdges.data() : nullptr;
+    const uint32_t* marked = texture.marked.size() == texture.pixels.size() ? texture.marked.data() : nullptr;
     const int stride = texture.width;
     // Past 4096 texels a side four steps at once could leave 32 bits.
     const bool wide = texture.width > 4096 || texture.height > 4096;
@@ -1060,15 +1154,11 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
                 // whole row, the edge after it: one row of texels, blended at once.
                 const int from = std::clamp(ia, x, end), to = std::clamp(ib, from, end);
                 edge(x, from, fetched);
-                int32_t fu = fu0 + (from - ia) * dfu, fv = fv0 + (from - ia) * dfv;
-                if (edgeTexels) {
-                    for (int k = from - x; k < to - x; ++k, fu += dfu, fv += dfv) {
-                        const int at = (fv >> 16) * stride + (fu >> 16);
-                        fetched[k] = edgeTexels[at] ? Filtered(texture, fu, fv) : texels[at];
-                    }
-                } else {
+                const int32_t fu = fu0 + (from - ia) * dfu, fv = fv0 + (from - ia) * dfv;
+                if (marked)
+                    FetchMarked(texture, marked, wide, fu, fv, dfu, dfv, fetched + (from - x), to - from);
+                else
                     FetchNearest(texels, stride, wide, fu, fv, dfu, dfv, fetched + (from - x), to - from);
-                }
                 edge(to, end, fetched + (to - x));
                 BlendTinted(row + x, fetched, end - x, tint);
             }

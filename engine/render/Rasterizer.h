@@ -23,15 +23,18 @@ struct Texture {
     // A box of opaque texels grown from the middle row, [x0, x1) by [y0, y1); empty when none.
     int coreX0 = 0, coreY0 = 0, coreX1 = 0, coreY1 = 0;
 
-    // Texels near a sharp change of alpha (the painted outline of a picture), one byte each; empty
-    // until FindAlphaEdges. A turned quad filters its picture there, so its outline does not turn
-    // into steps; elsewhere it takes the nearest texel.
-    std::vector<uint8_t> alphaEdges;
-    bool alphaEdgesFound = false;  // looked for (alphaEdges stays empty when there are none)
+    // The texels again, with those near a sharp change of alpha (the painted outline of a picture)
+    // replaced by EDGE_MARK; empty until FindAlphaEdges. A turned quad filters its picture there,
+    // so its outline does not turn into steps; elsewhere it takes the nearest texel, and one look
+    // at a texel tells which.
+    std::vector<uint32_t> marked;
+    bool alphaEdgesFound = false;  // looked for (marked stays empty when there are none)
+    // No premultiplied texel has a colour above its alpha.
+    static constexpr uint32_t EDGE_MARK = 0x00FFFFFFu;
 
     // Finds each row's opaque run and the opaque box (done by the constructors below).
     void FindOpaqueRuns();
-    // Fills alphaEdges (once; a texture drawn only upright never needs it).
+    // Fills `marked` (once; a texture drawn only upright never needs it).
     void FindAlphaEdges();
 
     // Converts a straight-alpha RGBA bitmap.
@@ -81,24 +84,25 @@ struct PixelQuad {
 
 // Where quads drawn later cover a quad opaquely: its pixels there are left alone.
 struct Cover {
-    // The next quad's opaque middle (see Rasterizer::OpaqueCore).
-    bool hasCore = false;
-    PixelQuad core{};
-    // Rows [y0, y1) with the same covered columns, [first, second) sorted and apart.
+    // The opaque middles of quads drawn over it (see Rasterizer::OpaqueCore).
+    std::vector<PixelQuad> cores;
+    // Rows [y0, y1) with the same covered columns, spans[first, first + count): [first, second)
+    // sorted and apart. One list of spans for all, so a cover reused frame after frame allocates none.
     struct Band {
         int y0 = 0, y1 = 0;
-        std::vector<std::pair<int, int>> spans;
+        size_t first = 0, count = 0;
     };
     std::vector<Band> bands;
-    bool Empty() const { return !hasCore && bands.empty(); }
+    std::vector<std::pair<int, int>> spans;
+    bool Empty() const { return cores.empty() && bands.empty(); }
 };
 
 class Rasterizer {
   public:
     // Fills the clip with one colour (opaque).
     static void Fill(Framebuffer& fb, const ClipRect& clip, uint32_t argb);
-    // A flat-coloured quad (no texture).
-    static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad);
+    // A flat-coloured quad (no texture); pixels under `cover` are left alone.
+    static void DrawFlat(Framebuffer& fb, const ClipRect& clip, const PixelQuad& quad, const Cover* cover = nullptr);
     // A textured quad. `scaled`, when given, is the texture already resampled to the quad's
     // whole-pixel size (upright quads only): it is copied one to one; `stretch` samples it so
     // instead. Pixels under `cover` are left alone.

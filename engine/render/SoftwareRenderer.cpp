@@ -61,7 +61,7 @@ SoftwareRenderer::~SoftwareRenderer() {
 
 size_t SoftwareRenderer::TextureBytes() const {
     size_t bytes = scaledBytes;
-    for (const auto& [bitmap, entry] : textures) bytes += entry.texture.pixels.size() * 4;
+    for (const auto& [bitmap, entry] : textures) bytes += (entry.texture.pixels.size() + entry.texture.marked.size()) * 4;
     return bytes;
 }
 
@@ -97,10 +97,10 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     const ScaleKey key{quad.bitmap, quad.bitmap->version, sx, sy, sw, sh, x1 - x0, y1 - y0};
     const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
     const bool grows = bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0;
-    if (grows && stretched.count(key) == 0 && !seenLastFrame.count(key)) {
+    if (grows && stretched.count(key) == 0 && !SeenLastFrame(key)) {
         // As for a copy: the first frame of a size is drawn texel by texel (the first frame of all
         // goes up sooner), the next one finely.
-        seenThisFrame.insert(key);
+        seenThisFrame.push_back(key);
         RequestRedraw();
         return nullptr;
     }
@@ -115,7 +115,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
         stretch = &it->second.stretch;
         return nullptr;
     }
-    seenThisFrame.insert(key);
+    seenThisFrame.push_back(key);
     if (auto it = scaled.find(key); it != scaled.end()) {
         it->second.lastUsed = DrawnCount() + 1;
         return &it->second.texture;
@@ -123,7 +123,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     // Resampled once it has stood still for a frame; a size that changes every frame (a growing
     // or shrinking piece) is sampled directly instead. A screen that then stands still is drawn
     // once more, with the finer picture.
-    if (!seenLastFrame.count(key)) {
+    if (!SeenLastFrame(key)) {
         RequestRedraw();
         return nullptr;
     }
@@ -194,11 +194,15 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         const float maxY = std::max({job.quad.y[0], job.quad.y[1], job.quad.y[2], job.quad.y[3]});
         job.top = int(std::floor(minY)) - 1;
         job.bottom = int(std::ceil(maxY)) + 1;
+        job.left = int(std::floor(std::min({job.quad.x[0], job.quad.x[1], job.quad.x[2], job.quad.x[3]}))) - 1;
+        job.right = int(std::ceil(std::max({job.quad.x[0], job.quad.x[1], job.quad.x[2], job.quad.x[3]}))) + 1;
         job.upright = Rasterizer::Upright(job.quad, job.x0, job.y0, job.x1, job.y1);
         // A turned picture filters its outline; found here, before the threads share the texture.
         if (job.texture && !job.upright) textures[q.bitmap].texture.FindAlphaEdges();
         jobs.push_back(job);
     }
+    std::sort(seenThisFrame.begin(), seenThisFrame.end());
+    seenThisFrame.erase(std::unique(seenThisFrame.begin(), seenThisFrame.end()), seenThisFrame.end());
     seenLastFrame.swap(seenThisFrame);
     seenThisFrame.clear();
 }
@@ -221,19 +225,51 @@ void SoftwareRenderer::Finish() {
                       job.scaled->opaqueRuns.size() == size_t(job.scaled->height)) ||
                      (stretch && stretch->width == job.x1 - job.x0 && stretch->height == job.y1 - job.y0));
     }
-    for (size_t i = 0; i + 1 < jobs.size(); ++i) {
-        // Only quads drawn from their own texture: a resampled copy may blur the box's edge.
-        const Job& next = jobs[i + 1];
-        if (jobs[i].texture && next.texture && !next.scaled && !next.stretch)
-            jobs[i].hasHidden = Rasterizer::OpaqueCore(next.quad, *next.texture, jobs[i].hidden);
+    // Only quads drawn from their own texture: a resampled copy may blur the box's edge.
+    cored.clear();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = jobs[i];
+        job.hasCore = job.texture && !job.scaled && !job.stretch &&
+                      Rasterizer::OpaqueCore(job.quad, *job.texture, job.core);
+        if (!job.hasCore) continue;
+        const float* x = job.core.x;
+        const float* y = job.core.y;
+        job.coreTop = int(std::floor(std::min({y[0], y[1], y[2], y[3]})));
+        job.coreBottom = int(std::ceil(std::max({y[0], y[1], y[2], y[3]})));
+        job.coreLeft = int(std::floor(std::min({x[0], x[1], x[2], x[3]})));
+        job.coreRight = int(std::ceil(std::max({x[0], x[1], x[2], x[3]})));
+        cored.push_back(uint32_t(i));
+    }
+    coverers.clear();
+    size_t first = 0;  // of the cored jobs, the first after the one at hand
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = jobs[i];
+        while (first < cored.size() && cored[first] <= i) ++first;
+        job.coversFrom = coverers.size();
+        job.coversCount = 0;
+        // A fill or a straight copy costs less than finding what lies over it row by row.
+        const bool plain = job.solid && (job.texture ? job.scaled && job.scaled->opaque && job.quad.color == Color::White()
+                                                     : job.upright);
+        if (plain) continue;
+        for (size_t k = first; k < cored.size(); ++k) {
+            const Job& over = jobs[cored[k]];
+            if (over.coreRight > job.left && over.coreLeft < job.right && over.coreBottom > job.top &&
+                over.coreTop < job.bottom)
+                coverers.push_back(cored[k]);
+        }
+        job.coversCount = coverers.size() - job.coversFrom;
     }
     // A screen background that covers the canvas opaquely makes clearing it first wasted work.
     coveredByFirst = false;
     int x0, y0, x1, y1;
-    if (!jobs.empty() && ((jobs[0].scaled && jobs[0].scaled->opaque) || (jobs[0].stretch && jobs[0].stretch->opaque)) &&
-        Rasterizer::Upright(jobs[0].quad, x0, y0, x1, y1) && jobs[0].quad.color == Color::White())
+    if (!jobs.empty() && Rasterizer::Upright(jobs[0].quad, x0, y0, x1, y1)) {
+        const Job& first = jobs[0];
+        const bool opaque = first.texture ? ((first.scaled && first.scaled->opaque) || (first.stretch && first.stretch->opaque)) &&
+                                                first.quad.color == Color::White()
+                                          : first.quad.color.a >= 1.0f;
         coveredByFirst =
-            x0 <= canvasClip.x0 && y0 <= canvasClip.y0 && x1 >= canvasClip.x1 && y1 >= canvasClip.y1;
+            opaque && x0 <= canvasClip.x0 && y0 <= canvasClip.y0 && x1 >= canvasClip.x1 && y1 >= canvasClip.y1;
+    }
 }
 
 void SoftwareRenderer::RunItems(int count, std::function<void(int)> work) {
@@ -311,15 +347,18 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
     thread_local Cover cover;
     for (size_t i = 0; i < touching.size(); ++i) {
         const Job& job = *touching[i];
-        if (!job.texture) {
-            Rasterizer::DrawFlat(target, clip, job.quad);
-            continue;
+        cover.cores.clear();
+        for (size_t k = job.coversFrom; k < job.coversFrom + job.coversCount; ++k) {
+            const Job& over = jobs[coverers[k]];
+            if (over.coreBottom > clip.y0 && over.coreTop < clip.y1) cover.cores.push_back(over.core);
         }
-        cover.hasCore = job.hasHidden;
-        if (job.hasHidden) cover.core = job.hidden;
         cover.bands.clear();
+        cover.spans.clear();
         if (job.upright && (job.x1 - job.x0) * 4 >= clip.x1 - clip.x0) CoverOf(touching, solids, i, clip, cover);
-        Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled, &cover, job.stretch);
+        if (job.texture)
+            Rasterizer::DrawTextured(target, clip, job.quad, *job.texture, job.scaled, &cover, job.stretch);
+        else
+            Rasterizer::DrawFlat(target, clip, job.quad, &cover);
     }
 }
 
@@ -338,23 +377,26 @@ void SoftwareRenderer::CoverOf(const std::vector<const Job*>& touching, const st
     if (edges.size() == 2) return;
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto& spans = cover.spans;
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
-        Cover::Band band{edges[e], edges[e + 1], {}};
+        Cover::Band band{edges[e], edges[e + 1], spans.size(), 0};
         for (const Solid& s : solids) {
             if (s.at > index && s.y0 <= band.y0 && s.y1 >= band.y1 && s.x1 > job.x0 && s.x0 < job.x1)
-                band.spans.emplace_back(s.x0, s.x1);
+                spans.emplace_back(s.x0, s.x1);
         }
-        if (band.spans.empty()) continue;
-        std::sort(band.spans.begin(), band.spans.end());
-        size_t kept = 0;
-        for (const auto& span : band.spans) {
-            if (kept > 0 && span.first <= band.spans[kept - 1].second)
-                band.spans[kept - 1].second = std::max(band.spans[kept - 1].second, span.second);
+        if (spans.size() == band.first) continue;
+        const auto from = spans.begin() + long(band.first);
+        std::sort(from, spans.end());
+        size_t kept = band.first;
+        for (size_t k = band.first; k < spans.size(); ++k) {
+            if (kept > band.first && spans[k].first <= spans[kept - 1].second)
+                spans[kept - 1].second = std::max(spans[kept - 1].second, spans[k].second);
             else
-                band.spans[kept++] = span;
+                spans[kept++] = spans[k];
         }
-        band.spans.resize(kept);
-        cover.bands.push_back(std::move(band));
+        spans.resize(kept);
+        band.count = kept - band.first;
+        cover.bands.push_back(band);
     }
 }
 

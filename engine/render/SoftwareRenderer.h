@@ -1,10 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -67,9 +67,15 @@ class SoftwareRenderer : public FrameRenderer {
         const Texture* texture = nullptr;  // null: flat colour
         const Texture* scaled = nullptr;
         const Stretch* stretch = nullptr;  // or how to sample it so as it is drawn
-        // Where the next job covers this one opaquely (a block over its shadow): not drawn.
-        PixelQuad hidden;
-        bool hasHidden = false;
+        // Where this job is certainly opaque (Rasterizer::OpaqueCore), and the rows and columns
+        // that holds; what it covers of the jobs before it is not drawn (a block over its shadow,
+        // over the board, over the blocks flying under it).
+        PixelQuad core;
+        bool hasCore = false;
+        int coreTop = 0, coreBottom = 0, coreLeft = 0, coreRight = 0;
+        // The later jobs whose cores overlap this one: coverers[coversFrom, + coversCount).
+        size_t coversFrom = 0, coversCount = 0;
+        int left = 0, right = 0;  // the columns it may touch
         // An upright quad, its whole pixels; solid: opaque wherever its rows' opaque runs are,
         // so it can hide what lies under it.
         bool upright = false, solid = false;
@@ -115,8 +121,13 @@ class SoftwareRenderer : public FrameRenderer {
         int sx, sy, sw, sh, w, h;
     };
     std::vector<Resample> resamples;
-    std::set<ScaleKey> seenLastFrame, seenThisFrame;
+    // The sizes drawn last frame (sorted) and this one: vectors, which keep their room.
+    std::vector<ScaleKey> seenLastFrame, seenThisFrame;
+    bool SeenLastFrame(const ScaleKey& key) const {
+        return std::binary_search(seenLastFrame.begin(), seenLastFrame.end(), key);
+    }
     std::vector<Job> jobs;
+    std::vector<uint32_t> coverers, cored;
     uint32_t barPixel = 0, clearPixel = 0;
     ClipRect canvasClip;
     bool coveredByFirst = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/render/Rasterizer.h"
@@ -271,8 +272,9 @@ TEST(Rasterizer, PixelsHiddenByTheNextQuadAreSkippedWithoutChangingThePicture) {
         for (int i = 0; i < 4; ++i) under.x[i] += 3, under.y[i] += 4;
         under.uvMin = {0, 0}, under.uvMax = {1, 1};
         Cover cover;
-        ASSERT_EQ(Rasterizer::OpaqueCore(c.quad, *c.texture, cover.core), c.hides) << c.what;
-        cover.hasCore = c.hides;
+        PixelQuad core;
+        ASSERT_EQ(Rasterizer::OpaqueCore(c.quad, *c.texture, core), c.hides) << c.what;
+        if (c.hides) cover.cores.push_back(core);
         Canvas whole(64, 64, 0xFF808080u), skipped(64, 64, 0xFF808080u), alone(64, 64, 0xFF808080u);
         Rasterizer::DrawTextured(whole.fb, {0, 0, 64, 64}, under, shadow, nullptr);
         Rasterizer::DrawTextured(whole.fb, {0, 0, 64, 64}, c.quad, *c.texture, nullptr);
@@ -289,29 +291,52 @@ TEST(Rasterizer, PixelsHiddenByTheNextQuadAreSkippedWithoutChangingThePicture) {
     }
 }
 
-// Bands of covered columns cut a quad's rows into the parts left; with the next quad's middle too,
-// in any order along the row, clipped or not.
+// Bands of covered columns cut a quad's rows into the parts left; with the middles of later quads
+// too, overlapping one another and the bands in any order along the row, clipped or not; for each
+// way a quad is drawn.
 TEST(Rasterizer, CoveredColumnsAreLeftAloneAndTheRestDrawn) {
     const Texture texture = Checker(8);
     const Texture resampled = texture.Resampled(0, 0, 8, 8, 48, 40);
     Cover cover;
-    cover.bands = {{10, 20, {{2, 9}, {20, 30}}}, {20, 31, {{0, 64}}}, {35, 40, {{40, 45}}}};
-    cover.hasCore = true;
-    cover.core = Turned(22, 16, 6, 20);  // over the gap between the first band's spans
-    for (const ClipRect clip : {ClipRect{0, 0, 64, 64}, ClipRect{5, 12, 42, 37}}) {
-        Canvas canvas(64, 64, 0xFF000000u), whole(64, 64, 0xFF000000u);
-        Rasterizer::DrawTextured(canvas.fb, clip, Rect(4, 6, 52, 46), texture, &resampled, &cover);
-        Rasterizer::DrawTextured(whole.fb, clip, Rect(4, 6, 52, 46), texture, &resampled);
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                bool covered = CentreInside(cover.core, x, y);
-                for (const auto& band : cover.bands)
-                    for (const auto& [a, b] : band.spans)
-                        covered = covered || (y >= band.y0 && y < band.y1 && x >= a && x < b);
-                if (covered)
-                    ASSERT_EQ(canvas.At(x, y), 0xFF000000u) << x << "," << y;
-                else
-                    ASSERT_EQ(canvas.At(x, y), whole.At(x, y)) << x << "," << y;
+    auto band = [&](int y0, int y1, const std::vector<std::pair<int, int>>& spans) {
+        cover.bands.push_back({y0, y1, cover.spans.size(), spans.size()});
+        cover.spans.insert(cover.spans.end(), spans.begin(), spans.end());
+    };
+    band(10, 20, {{2, 9}, {20, 30}});
+    band(20, 31, {{0, 64}});
+    band(35, 40, {{40, 45}});
+    cover.cores = {Turned(22, 16, 6, 20),  // over the gap between the first band's spans
+                   Turned(40, 36, 7, -35), Turned(44, 40, 5, 60), Turned(12, 42, 4, 0.5f)};
+    const PixelQuad rect = Rect(4, 6, 52, 46);
+    PixelQuad flat = Turned(28, 28, 24, 15);
+    flat.color = {0.3f, 0.6f, 0.2f, 0.8f};
+    const struct {
+        const char* what;
+        std::function<void(Canvas&, const ClipRect&, const Cover*)> draw;
+    } ways[] = {
+        {"a copy", [&](Canvas& c, const ClipRect& clip, const Cover* cv) { Rasterizer::DrawTextured(c.fb, clip, rect, texture, &resampled, cv); }},
+        {"texel by texel", [&](Canvas& c, const ClipRect& clip, const Cover* cv) { Rasterizer::DrawTextured(c.fb, clip, rect, texture, nullptr, cv); }},
+        {"turned", [&](Canvas& c, const ClipRect& clip, const Cover* cv) { Rasterizer::DrawTextured(c.fb, clip, Turned(30, 28, 26, 40), texture, nullptr, cv); }},
+        {"flat", [&](Canvas& c, const ClipRect& clip, const Cover* cv) { Rasterizer::DrawFlat(c.fb, clip, Rect(4, 6, 52, 46, {0.5f, 0.2f, 0.9f, 0.7f}), cv); }},
+        {"flat and turned", [&](Canvas& c, const ClipRect& clip, const Cover* cv) { Rasterizer::DrawFlat(c.fb, clip, flat, cv); }},
+    };
+    for (const auto& way : ways) {
+        for (const ClipRect clip : {ClipRect{0, 0, 64, 64}, ClipRect{5, 12, 42, 37}}) {
+            Canvas canvas(64, 64, 0xFF000000u), whole(64, 64, 0xFF000000u);
+            way.draw(canvas, clip, &cover);
+            way.draw(whole, clip, nullptr);
+            for (int y = 0; y < 64; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    bool covered = false;
+                    for (const PixelQuad& core : cover.cores) covered = covered || CentreInside(core, x, y);
+                    for (const auto& b : cover.bands)
+                        for (size_t k = b.first; k < b.first + b.count; ++k)
+                            covered = covered || (y >= b.y0 && y < b.y1 && x >= cover.spans[k].first && x < cover.spans[k].second);
+                    if (covered)
+                        ASSERT_EQ(canvas.At(x, y), 0xFF000000u) << way.what << " " << x << "," << y;
+                    else
+                        ASSERT_EQ(canvas.At(x, y), whole.At(x, y)) << way.what << " " << x << "," << y;
+                }
             }
         }
     }

@@ -166,37 +166,62 @@ TEST(SoftwareRenderer, QuadsHiddenUnderLaterOnesLeaveThePictureAsIfAllWereDrawn)
         quads.push_back(Turned(&shadow, {at.x + 12, at.y - 16}, 60, 0.3f * float(i + 1)));
         quads.push_back(Turned(&block, at, 60, 0.3f * float(i + 1)));
     }
-    auto window = OpenCpuWindow();
-    ASSERT_TRUE(window);
-    window->Renderer().Render(quads, Color::Black());
-    // The reference: every quad drawn whole, in pixels as the window places them.
-    std::vector<uint32_t> pixels(size_t(270) * 480, 0xFF000000u);
-    engine::render::Framebuffer fb{pixels.data(), 270, 480, 270};
-    std::vector<std::unique_ptr<engine::render::Texture>> textures;
-    for (const DrawQuad& q : quads) {
-        engine::render::PixelQuad p{};
-        for (int i = 0; i < 4; ++i) {
-            p.x[i] = 135.0f + q.corners[i].x * 0.25f;
-            p.y[i] = 240.0f - q.corners[i].y * 0.25f;
-        }
-        p.color = q.color;
-        if (!q.bitmap) {
-            engine::render::Rasterizer::DrawFlat(fb, {0, 0, 270, 480}, p);
-            continue;
-        }
-        textures.push_back(std::make_unique<engine::render::Texture>(engine::render::Texture::FromBitmap(*q.bitmap)));
-        int x0, y0, x1, y1;
-        const bool oneToOne = engine::render::Rasterizer::Upright(p, x0, y0, x1, y1);
-        if (!oneToOne) textures.back()->FindAlphaEdges();  // as the renderer does for a turned picture
-        engine::render::Rasterizer::DrawTextured(fb, {0, 0, 270, 480}, p, *textures.back(),
-                                              oneToOne ? textures.back().get() : nullptr);
+    // Blocks of a clear flying in a heap: each hides parts of the ones before it, of their shadows,
+    // of a translucent panel, a turned flat quad and the flat background under them all.
+    const Bitmap outlined = [&] {
+        Bitmap b = noisy(30, 30, 0, 0, 5);
+        for (int i = 0; i < 30; ++i) b.At(i, 0) = b.At(i, 29) = b.At(0, i) = b.At(29, i) = Bitmap::Pack(0, 0, 0, 0);
+        b.version = 1;
+        return b;
+    }();
+    std::vector<DrawQuad> heap = {rect(nullptr, -540, -960, 540, 960, Color::Hex(0xFFF8EE)),
+                                  rect(&board, -480, -400, 480, 560, Color{1, 1, 1, 0.6f}),
+                                  Turned(nullptr, {100, 100}, 300, 0.5f)};
+    heap.back().color = Color::Hex(0x405060);
+    for (int i = 0; i < 12; ++i) {
+        const Vec2 at{-350.0f + 61.0f * float(i), 200.0f + 37.0f * float(i % 5) - 20.0f * float(i)};
+        heap.push_back(Turned(&shadow, {at.x + 10, at.y - 14}, 90, 0.4f * float(i)));
+        heap.push_back(Turned(i % 2 ? &block : &outlined, at, 90 + 4.0f * float(i), 0.4f * float(i) + 0.1f));
     }
-    SDL_Surface* s = SDL_GetWindowSurface(window->Handle());
-    ASSERT_EQ(s->w, 270);
-    int differ = 0;
-    for (int y = 0; y < 480; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < 270; ++x) differ += (row[x] & 0xFFFFFFu) != (pixels[size_t(y) * 270 + size_t(x)] & 0xFFFFFFu);
+    heap.push_back(rect(&cell, -100, -100, 76, 76, Color{0.9f, 0.7f, 0.5f, 1}));  // tinted, over the heap
+    struct Case {
+        const char* what;
+        const std::vector<DrawQuad>& quads;
+    } cases[] = {{"a board with its cells and blocks", quads}, {"a heap of flying blocks", heap}};
+    for (const Case& c : cases) {
+        auto window = OpenCpuWindow();
+        ASSERT_TRUE(window);
+        window->Renderer().Render(c.quads, Color::Black());
+        // The reference: every quad drawn whole, in pixels as the window places them.
+        std::vector<uint32_t> pixels(size_t(270) * 480, 0xFF000000u);
+        engine::render::Framebuffer fb{pixels.data(), 270, 480, 270};
+        std::vector<std::unique_ptr<engine::render::Texture>> textures;
+        for (const DrawQuad& q : c.quads) {
+            engine::render::PixelQuad p{};
+            for (int i = 0; i < 4; ++i) {
+                p.x[i] = 135.0f + q.corners[i].x * 0.25f;
+                p.y[i] = 240.0f - q.corners[i].y * 0.25f;
+            }
+            p.color = q.color;
+            if (!q.bitmap) {
+                engine::render::Rasterizer::DrawFlat(fb, {0, 0, 270, 480}, p);
+                continue;
+            }
+            textures.push_back(std::make_unique<engine::render::Texture>(engine::render::Texture::FromBitmap(*q.bitmap)));
+            int x0, y0, x1, y1;
+            const bool oneToOne = engine::render::Rasterizer::Upright(p, x0, y0, x1, y1);
+            if (!oneToOne) textures.back()->FindAlphaEdges();  // as the renderer does for a turned picture
+            engine::render::Rasterizer::DrawTextured(fb, {0, 0, 270, 480}, p, *textures.back(),
+                                                  oneToOne ? textures.back().get() : nullptr);
+        }
+        SDL_Surface* s = SDL_GetWindowSurface(window->Handle());
+        ASSERT_EQ(s->w, 270);
+        int differ = 0;
+        for (int y = 0; y < 480; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < 270; ++x)
+                differ += (row[x] & 0xFFFFFFu) != (pixels[size_t(y) * 270 + size_t(x)] & 0xFFFFFFu);
+        }
+        EXPECT_EQ(differ, 0) << c.what << ": pixels differ from every quad drawn whole";
     }
-    EXPECT_EQ(differ, 0) << "pixels differ from every quad drawn whole";
 }
