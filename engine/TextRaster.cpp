@@ -373,18 +373,20 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
                 }
             }
         }
-        std::vector<float> padded, prefix, suffix, slid(static_cast<size_t>(width));
-        for (const auto& [w, offsets] : offsetsByHalfWidth) {
-            const int k = 2 * w + 1, n = width + 2 * w;
-            padded.assign(size_t(n), 0.0f);
-            prefix.assign(size_t(n), 0.0f);
-            suffix.assign(size_t(n), 0.0f);
-            for (int y = 0; y < height; ++y) {
-                if (inkLast[size_t(y)] < 0) continue;
-                const float* src = coverage.data() + size_t(y) * size_t(width);
-                std::copy(src, src + width, padded.begin() + w);
-                // Output x reads padded[x .. x + 2w]; it is non-zero only where that window meets
-                // the ink, which sits at padded[first + w .. last + w].
+        // Each inked row once, padded by the widest run's reach: every run width reads its own
+        // padding from it.
+        const int widest = offsetsByHalfWidth.rbegin()->first;
+        std::vector<float> padded(size_t(width + 2 * widest), 0.0f), prefix(padded.size()), suffix(padded.size()),
+            slid(static_cast<size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            if (inkLast[size_t(y)] < 0) continue;
+            const float* src = coverage.data() + size_t(y) * size_t(width);
+            std::copy(src, src + width, padded.begin() + widest);
+            for (const auto& [w, offsets] : offsetsByHalfWidth) {
+                const int k = 2 * w + 1, n = width + 2 * w;
+                const float* row = padded.data() + (widest - w);  // the row with w clear on each side
+                // Output x reads row[x .. x + 2w]; it is non-zero only where that window meets
+                // the ink, which sits at row[first + w .. last + w].
                 const int xFirst = std::max(0, inkFirst[size_t(y)] - w);
                 const int xLast = std::min(width - 1, inkLast[size_t(y)] + w);
                 // Maxima within blocks of k, from the left and from the right (van Herk), over
@@ -393,10 +395,10 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
                 const int pLast = std::min(n - 1, xLast + 2 * w);
                 for (int b = blockFirst; b <= pLast; b += k) {
                     const int e = std::min(n, b + k);
-                    prefix[size_t(b)] = padded[size_t(b)];
-                    for (int i = b + 1; i < e; ++i) prefix[size_t(i)] = std::max(prefix[size_t(i - 1)], padded[size_t(i)]);
-                    suffix[size_t(e - 1)] = padded[size_t(e - 1)];
-                    for (int i = e - 2; i >= b; --i) suffix[size_t(i)] = std::max(suffix[size_t(i + 1)], padded[size_t(i)]);
+                    prefix[size_t(b)] = row[b];
+                    for (int i = b + 1; i < e; ++i) prefix[size_t(i)] = std::max(prefix[size_t(i - 1)], row[i]);
+                    suffix[size_t(e - 1)] = row[e - 1];
+                    for (int i = e - 2; i >= b; --i) suffix[size_t(i)] = std::max(suffix[size_t(i + 1)], row[i]);
                 }
                 const int span = xLast - xFirst + 1;
                 MaxOf(slid.data(), suffix.data() + xFirst, prefix.data() + 2 * w + xFirst, span);

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -99,7 +100,8 @@ EM_JS(int, timberfit_audio_state, (), {
     return { suspended: 1, running: 2, closed: 3 }[A.ctx.state] || 1;
 });
 
-EM_JS(int, timberfit_audio_buffer, (const int16_t* samples, int frames, int channels, int rate), {
+// The samples come as floats, one channel after another: the browser copies each channel at once.
+EM_JS(int, timberfit_audio_buffer, (const float* samples, int frames, int channels, int rate), {
     var A = Module.timberfitAudio;
     if (!A || !A.open()) return -1;
     var buffer;
@@ -108,11 +110,8 @@ EM_JS(int, timberfit_audio_buffer, (const int16_t* samples, int frames, int chan
     } catch (e) {
         return -1;
     }
-    var base = samples >> 1;
-    for (var c = 0; c < channels; ++c) {
-        var data = buffer.getChannelData(c);
-        for (var i = 0; i < frames; ++i) data[i] = HEAP16[base + i * channels + c] / 32768;
-    }
+    var base = samples >> 2;
+    for (var c = 0; c < channels; ++c) buffer.getChannelData(c).set(HEAPF32.subarray(base + c * frames, base + (c + 1) * frames));
     A.buffers.push(buffer);
     return A.buffers.length - 1;
 });
@@ -247,8 +246,13 @@ int WebAudio::BufferFor(const AudioClip& clip) {
     if (frames == 0 || frames > (size_t(1) << 27)) return -1;
     const ClipKey key = ClipKey::Of(clip);
     if (auto it = clips.find(key); it != clips.end()) return it->second;
-    const int buffer =
-        timberfit_audio_buffer(clip.samples.data(), int(frames), clip.channels, clip.sampleRate);
+    // Web Audio's own form, made here rather than a sample at a time in the page's script.
+    std::vector<float> planar(frames * size_t(clip.channels));
+    for (size_t c = 0; c < size_t(clip.channels); ++c) {
+        float* to = planar.data() + c * frames;
+        for (size_t i = 0; i < frames; ++i) to[i] = float(clip.samples[i * size_t(clip.channels) + c]) / 32768.0f;
+    }
+    const int buffer = timberfit_audio_buffer(planar.data(), int(frames), clip.channels, clip.sampleRate);
     if (buffer < 0) {
         log::Warning("cannot hand clip " + clip.name + " to Web Audio");
         return -1;
