@@ -373,42 +373,43 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
                 }
             }
         }
-        // Each inked row once, padded by the widest run's reach: every run width reads its own
-        // padding from it.
+        // Along each inked row, the maximum over x - w .. x + w for w = 0, 1, 2, ...: each from the
+        // one before as the larger of its neighbours' (max(m[x - 1], m[x + 1])), one pass a width;
+        // at each width a run of the disc has, laid onto the rows its offsets reach. Two buffers in
+        // turn, padded beyond the widest reach and clear outside the span in use.
         const int widest = offsetsByHalfWidth.rbegin()->first;
-        std::vector<float> padded(size_t(width + 2 * widest), 0.0f), prefix(padded.size()), suffix(padded.size()),
-            slid(static_cast<size_t>(width));
+        const int margin = widest + 1;
+        std::vector<float> bufferA(size_t(width + 2 * margin), 0.0f), bufferB(bufferA.size(), 0.0f);
         for (int y = 0; y < height; ++y) {
-            if (inkLast[size_t(y)] < 0) continue;
+            const int first = inkFirst[size_t(y)], last = inkLast[size_t(y)];
+            if (last < 0) continue;
             const float* src = coverage.data() + size_t(y) * size_t(width);
-            std::copy(src, src + width, padded.begin() + widest);
-            for (const auto& [w, offsets] : offsetsByHalfWidth) {
-                const int k = 2 * w + 1, n = width + 2 * w;
-                const float* row = padded.data() + (widest - w);  // the row with w clear on each side
-                // Output x reads row[x .. x + 2w]; it is non-zero only where that window meets
-                // the ink, which sits at row[first + w .. last + w].
-                const int xFirst = std::max(0, inkFirst[size_t(y)] - w);
-                const int xLast = std::min(width - 1, inkLast[size_t(y)] + w);
-                // Maxima within blocks of k, from the left and from the right (van Herk), over
-                // the whole blocks that the windows touch.
-                const int blockFirst = (xFirst / k) * k;
-                const int pLast = std::min(n - 1, xLast + 2 * w);
-                for (int b = blockFirst; b <= pLast; b += k) {
-                    const int e = std::min(n, b + k);
-                    prefix[size_t(b)] = row[b];
-                    for (int i = b + 1; i < e; ++i) prefix[size_t(i)] = std::max(prefix[size_t(i - 1)], row[i]);
-                    suffix[size_t(e - 1)] = row[e - 1];
-                    for (int i = e - 2; i >= b; --i) suffix[size_t(i)] = std::max(suffix[size_t(i + 1)], row[i]);
+            float* run = bufferA.data();
+            float* wider = bufferB.data();
+            std::copy(src + first, src + last + 1, run + margin + first);
+            int lo = margin + first, hi = margin + last;  // run is clear outside lo .. hi
+            auto group = offsetsByHalfWidth.begin();
+            for (int w = 0;; ++w) {
+                if (group->first == w) {
+                    const int xFirst = std::max(0, first - w), xLast = std::min(width - 1, last + w);
+                    const int span = xLast - xFirst + 1;
+                    for (int dy : group->second) {
+                        const int target = y - dy;
+                        if (target < 0 || target >= height) continue;
+                        float* out = rings.data() + size_t(target) * size_t(width) + xFirst;
+                        MaxOf(out, out, run + margin + xFirst, span);
+                    }
+                    if (++group == offsetsByHalfWidth.end()) break;
                 }
-                const int span = xLast - xFirst + 1;
-                MaxOf(slid.data(), suffix.data() + xFirst, prefix.data() + 2 * w + xFirst, span);
-                for (int dy : offsets) {
-                    const int target = y - dy;
-                    if (target < 0 || target >= height) continue;
-                    float* out = rings.data() + size_t(target) * size_t(width) + xFirst;
-                    MaxOf(out, out, slid.data(), span);
-                }
+                MaxOf(wider + lo - 1, run + lo - 2, run + lo, hi - lo + 3);
+                // The first step's neighbours leave the middle out; after it they overlap.
+                if (w == 0) MaxOf(wider + lo - 1, wider + lo - 1, run + lo - 1, hi - lo + 3);
+                --lo;
+                ++hi;
+                std::swap(run, wider);
             }
+            std::fill(bufferA.begin() + lo, bufferA.begin() + hi + 1, 0.0f);
+            std::fill(bufferB.begin() + lo, bufferB.begin() + hi + 1, 0.0f);
         }
     }
     // Inside a glyph the fill covers all beneath it; most of the rest is bare: both are the same
