@@ -66,7 +66,16 @@ SpritePtr Resources::GetSprite(const std::string& name) const {
 }
 
 void Resources::RegisterClip(std::shared_ptr<const AudioClip> clip) {
-    if (clip) clips[clip->name] = std::move(clip);
+    if (!clip) return;
+    if (onClip) onClip(clip);
+    clips[clip->name] = std::move(clip);
+}
+
+std::vector<std::shared_ptr<const AudioClip>> Resources::ReadyClips() const {
+    std::vector<std::shared_ptr<const AudioClip>> out;
+    out.reserve(clips.size());
+    for (const auto& [name, clip] : clips) out.push_back(clip);
+    return out;
 }
 
 std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) const {
@@ -231,7 +240,9 @@ void Resources::Register(Made made) const {
         if (sprite) sprites.try_emplace(sprite->name, std::move(sprite));
     }
     for (auto& clip : made.clips) {
-        if (clip) clips.try_emplace(clip->name, std::move(clip));
+        if (!clip) continue;
+        const auto [it, added] = clips.try_emplace(clip->name, std::move(clip));
+        if (added && onClip) onClip(it->second);
     }
 }
 

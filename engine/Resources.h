@@ -86,6 +86,10 @@ public:
     bool MakingHeld() const { return makingHeld; }
     // A clip registered by now, without waiting for what is being made.
     std::shared_ptr<const AudioClip> FindReadyClip(const std::string& name) const;
+    // Every clip registered by now, and each one registered from now on as it is (made ones too,
+    // on the thread that registers them): an audio device can take them ahead of their first play.
+    std::vector<std::shared_ptr<const AudioClip>> ReadyClips() const;
+    std::function<void(const std::shared_ptr<const AudioClip>&)> onClip;
 
     void Clear();
 

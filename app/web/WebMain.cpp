@@ -219,6 +219,11 @@ void Start() {
         engine::web::DataSync::FOLDER, true,
         engine::EngineConfig::Kept{engine::web::KeptStore::FOLDER, true});
     engine::Engine& engine = p.session->Engine();
+    // Short clips go to Web Audio between frames once it is started, not in their first play's.
+    if (p.sound.prepare) {
+        for (const auto& clip : engine.resources().ReadyClips()) p.sound.prepare(clip);
+        engine.resources().onClip = p.sound.prepare;
+    }
     // The makers of what the home screen does not show wait for their kept files (one asked for
     // sooner is made instead).
     engine.resources().HoldMaking(true);

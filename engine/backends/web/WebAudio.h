@@ -37,6 +37,13 @@ class WebAudio : public IAudioDevice {
     static std::string ContextState();
     // Clips handed to the browser so far (one buffer each).
     size_t CachedClips() const { return clips.size(); }
+    // A clip handed to the browser ahead of its first play, one clip at a time while the page is
+    // idle once the context is made (which this never does): the first play then only starts it.
+    // Clips longer than PREPARE_SECONDS wait for their play (a long tune's copy is large).
+    void Prepare(const std::shared_ptr<const AudioClip>& clip);
+    static constexpr float PREPARE_SECONDS = 3.0f;
+    // The idle turn: hands over the next clip waiting.
+    void PrepareNext();
 
     int CreateVoice() override;
     void DestroyVoice(int voice) override;
@@ -62,6 +69,7 @@ class WebAudio : public IAudioDevice {
     };
 
     int BufferFor(const AudioClip& clip);
+    void PrepareWhenIdle();
     void StartOneShot(const AudioClip& clip, float volume, int owner, bool paused);
     // Forgets one-shots that have finished.
     void PruneOneShots();
@@ -73,6 +81,8 @@ class WebAudio : public IAudioDevice {
     std::map<int, Voice> voices;
     std::deque<OneShot> oneShots;  // oldest first
     std::map<ClipKey, int> clips;
+    std::deque<std::weak_ptr<const AudioClip>> toPrepare;
+    bool prepareScheduled = false;
 };
 
 }  // namespace engine::web
