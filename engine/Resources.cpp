@@ -71,11 +71,8 @@ void Resources::RegisterClip(std::shared_ptr<const AudioClip> clip) {
     clips[clip->name] = std::move(clip);
 }
 
-std::vector<std::shared_ptr<const AudioClip>> Resources::ReadyClips() const {
-    std::vector<std::shared_ptr<const AudioClip>> out;
-    out.reserve(clips.size());
-    for (const auto& [name, clip] : clips) out.push_back(clip);
-    return out;
+void Resources::ForEachReadyClip(const ClipListener& each) const {
+    for (const auto& [name, clip] : clips) each(clip);
 }
 
 std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) const {

@@ -88,8 +88,9 @@ public:
     std::shared_ptr<const AudioClip> FindReadyClip(const std::string& name) const;
     // Every clip registered by now, and each one registered from now on as it is (made ones too,
     // on the thread that registers them): an audio device can take them ahead of their first play.
-    std::vector<std::shared_ptr<const AudioClip>> ReadyClips() const;
-    std::function<void(const std::shared_ptr<const AudioClip>&)> onClip;
+    using ClipListener = std::function<void(const std::shared_ptr<const AudioClip>&)>;
+    void ForEachReadyClip(const ClipListener& each) const;
+    ClipListener onClip;
 
     void Clear();
 

@@ -6,9 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <list>
-#include <mutex>
-#include <unordered_map>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -250,70 +247,6 @@ void MaxOf(float* out, const float* a, const float* b, int n) {
 
 namespace {
 
-// The pictures labels have shown, by everything their pixels depend on: a label that goes back to
-// a string it (or another label in its style) showed a moment ago takes that picture again rather
-// than rasterising it. The least recently shown go once the pictures pass their budget. Labels may
-// be rasterised on several threads at once.
-class ShownPictures {
-  public:
-    std::shared_ptr<Bitmap> Find(const std::string& key) {
-        std::lock_guard lock(mutex);
-        const auto it = byKey.find(key);
-        if (it == byKey.end()) return nullptr;
-        order.splice(order.begin(), order, it->second);
-        return it->second->bitmap;
-    }
-
-    void Keep(const std::string& key, const std::shared_ptr<Bitmap>& bitmap) {
-        const size_t size = Bytes(*bitmap);
-        std::lock_guard lock(mutex);
-        // A picture that would take most of the budget would only push the others out.
-        if (size > budget / 4 || byKey.count(key)) return;
-        order.push_front({key, bitmap});
-        byKey.emplace(key, order.begin());
-        bytes += size;
-        Trim();
-    }
-
-    void SetBudget(size_t newBudget) {
-        std::lock_guard lock(mutex);
-        budget = newBudget;
-        Trim();
-    }
-
-    size_t Held() {
-        std::lock_guard lock(mutex);
-        return bytes;
-    }
-
-  private:
-    struct Entry {
-        std::string key;
-        std::shared_ptr<Bitmap> bitmap;
-    };
-    static size_t Bytes(const Bitmap& bitmap) { return bitmap.pixels.size() * sizeof(uint32_t) + sizeof(Bitmap); }
-    void Trim() {
-        while (bytes > budget && !order.empty()) {
-            bytes -= Bytes(*order.back().bitmap);
-            byKey.erase(order.back().key);
-            order.pop_back();
-        }
-    }
-
-    std::mutex mutex;
-    size_t budget = SHOWN_PICTURES_BYTES;
-    size_t bytes = 0;
-    std::list<Entry> order;  // the most recently shown first
-    std::unordered_map<std::string, std::list<Entry>::iterator> byKey;
-};
-
-ShownPictures& Pictures() {
-    static ShownPictures pictures;
-    return pictures;
-}
-
-std::shared_ptr<Bitmap> Shown(const std::string& key) { return Pictures().Find(key); }
-
 struct Placed {
     int cp, x, y, width, height;
 };
@@ -466,11 +399,6 @@ bool Rasterize(Text& text, Vec2 rawSize) {
     const Style style = StyleOf(text, width, height, fontSize, outlineWidth, shadowOffset);
     if (text.cache && KeyMatches(text.cacheKey, text, style)) return true;
     std::string key = CacheKey(text, style);
-    if (auto shown = Shown(key)) {
-        text.cache = std::move(shown);
-        text.cacheKey = std::move(key);
-        return true;
-    }
 
     const stbtt_fontinfo& f = face.info;
     const std::vector<int> cps = Codepoints(text.text.substr(0, MAX_TEXT_BYTES));
@@ -534,14 +462,9 @@ bool Rasterize(Text& text, Vec2 rawSize) {
     if (!placed.empty()) Paint(text, placed, ink, outline, sx, sy, hasShadow, f, scale, *bitmap);
     static std::atomic<uint32_t> versions = 0;  // labels may be rasterised on several threads at once
     bitmap->version = ++versions;
-    Pictures().Keep(key, bitmap);
     text.cache = std::move(bitmap);
     text.cacheKey = std::move(key);
     return true;
 }
-
-void KeepShownPictures(size_t bytes) { Pictures().SetBudget(bytes); }
-
-size_t ShownPicturesBytes() { return Pictures().Held(); }
 
 }  // namespace engine::text

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "engine/Math.h"
@@ -23,12 +22,5 @@ std::string FindSystemFont(bool bold);
 bool Rasterize(Text& text, Vec2 size);
 // Whether text.cache already shows the label at `size` (Rasterize would do nothing).
 bool UpToDate(const Text& text, Vec2 size);
-
-// The pictures labels showed are kept, up to this many bytes of them, for a label that shows the
-// same again (in the same style and size) to share rather than rasterise; the least recently shown
-// go first. A picture shared so is never changed: a label that changes takes another.
-constexpr size_t SHOWN_PICTURES_BYTES = 2u << 20;
-void KeepShownPictures(size_t bytes);
-size_t ShownPicturesBytes();
 
 }  // namespace engine::text

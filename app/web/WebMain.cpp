@@ -221,7 +221,7 @@ void Start() {
     engine::Engine& engine = p.session->Engine();
     // Short clips go to Web Audio between frames once it is started, not in their first play's.
     if (p.sound.prepare) {
-        for (const auto& clip : engine.resources().ReadyClips()) p.sound.prepare(clip);
+        engine.resources().ForEachReadyClip(p.sound.prepare);
         engine.resources().onClip = p.sound.prepare;
     }
     // The makers of what the home screen does not show wait for their kept files (one asked for

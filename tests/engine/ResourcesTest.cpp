@@ -133,7 +133,8 @@ TEST(EngineResourcesInBackground, EachClipThatArrivesIsToldOnce) {
     const auto campaign = r.GetClip("campaign");
     ASSERT_NE(campaign, nullptr);
     EXPECT_EQ(told, (std::vector<std::shared_ptr<const engine::AudioClip>>{own, campaign}));
-    const auto ready = r.ReadyClips();
+    std::vector<std::shared_ptr<const engine::AudioClip>> ready;
+    r.ForEachReadyClip([&ready](const std::shared_ptr<const engine::AudioClip>& clip) { ready.push_back(clip); });
     EXPECT_EQ(ready.size(), 2u);
     EXPECT_NE(std::find(ready.begin(), ready.end(), own), ready.end());
 }

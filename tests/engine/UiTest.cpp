@@ -289,59 +289,6 @@ TEST(EngineTextRaster, CacheIsReusedUntilTextOrStyleChanges) {
     EXPECT_TRUE(inked) << "the glyphs are drawn";
 }
 
-// A label that goes back to what it showed takes the picture it had; one that changes style does
-// not; and the pictures kept stay within their budget, the least recently shown going first, after
-// which a label going back is rasterised again to the same pixels.
-TEST(EngineTextRaster, LabelsGoingBackToWhatTheyShowedShareThePicture) {
-    if (!engine::text::FontsLoaded() &&
-        !engine::text::LoadFonts(engine::text::FindSystemFont(false), engine::text::FindSystemFont(true)))
-        GTEST_SKIP() << "no system font";
-    struct Budget {
-        ~Budget() { engine::text::KeepShownPictures(engine::text::SHOWN_PICTURES_BYTES); }
-    } restore;
-    const engine::Vec2 size{220, 80};
-    auto picture = [&](const std::string& shown, engine::Color colour = engine::Color::White()) {
-        engine::Text text;
-        text.text = shown;
-        text.color = colour;
-        text.outlineWidth = 3.5f;
-        text.shadowOffset = {3, -3};
-        EXPECT_TRUE(engine::text::Rasterize(text, size));
-        return text.cache;
-    };
-    engine::text::KeepShownPictures(0);  // what a label shows when nothing is kept
-    const auto alone12 = picture("12"), alone13 = picture("13");
-    ASSERT_NE(alone12->pixels, alone13->pixels);
-    engine::text::KeepShownPictures(engine::text::SHOWN_PICTURES_BYTES);
-
-    engine::Text label;
-    label.outlineWidth = 3.5f;
-    label.shadowOffset = {3, -3};
-    for (const char* shown : {"12", "13", "12", "13", "12"}) {
-        SCOPED_TRACE(shown);
-        label.text = shown;
-        ASSERT_TRUE(engine::text::Rasterize(label, size));
-        EXPECT_EQ(label.cache->pixels, (label.text == "12" ? alone12 : alone13)->pixels);
-    }
-    const auto shared12 = label.cache;
-    EXPECT_EQ(picture("12"), shared12) << "another label showing the same takes the same picture";
-    EXPECT_NE(picture("12", {1, 0, 0, 1}), shared12) << "a label of another colour has its own";
-
-    // Pictures of 220 by 80: a budget of four keeps four (a picture over a quarter is never kept).
-    const size_t each = 220 * 80 * 4;
-    engine::text::KeepShownPictures(4 * each + 4 * 1024);
-    EXPECT_LE(engine::text::ShownPicturesBytes(), 4 * each + 4 * 1024);
-    std::vector<std::shared_ptr<engine::Bitmap>> shown;
-    for (int i = 0; i < 5; ++i) shown.push_back(picture(std::to_string(100 + i)));
-    EXPECT_LE(engine::text::ShownPicturesBytes(), 4 * each + 4 * 1024);
-    EXPECT_EQ(picture("104"), shown[4]) << "the most recent are kept";
-    const auto again = picture("100");
-    EXPECT_NE(again, shown[0]) << "the oldest went";
-    EXPECT_EQ(again->pixels, shown[0]->pixels);
-    engine::text::KeepShownPictures(0);
-    EXPECT_EQ(engine::text::ShownPicturesBytes(), 0u);
-}
-
 // Labels that appear together are rasterised on several threads; each must end up in its own
 // place in draw order with the picture it would have had alone, among the images around it.
 TEST_F(EngineUi, ManyNewLabelsAtOnceDrawAsEachWouldAlone) {
@@ -366,8 +313,6 @@ TEST_F(EngineUi, ManyNewLabelsAtOnceDrawAsEachWouldAlone) {
     std::vector<engine::DrawQuad> together;
     E().BuildDrawList(together);
     ASSERT_EQ(together.size(), 14u);
-    // Each alone rasterised afresh, not given the picture kept from the threads' work.
-    engine::text::KeepShownPictures(0);
     for (size_t i = 0; i < labels.size(); ++i) {
         SCOPED_TRACE(words[i]);
         EXPECT_NEAR(together[2 * i].color.r, float(i) / 10, 1e-6) << "the image keeps its place";
@@ -378,10 +323,8 @@ TEST_F(EngineUi, ManyNewLabelsAtOnceDrawAsEachWouldAlone) {
         ASSERT_TRUE(engine::text::Rasterize(alone, labels[i]->node->Size()));
         const engine::DrawQuad& quad = together[2 * i + 1];
         ASSERT_EQ(quad.bitmap, labels[i]->cache.get());
-        EXPECT_NE(labels[i]->cache, alone.cache);
         EXPECT_EQ(labels[i]->cache->pixels, alone.cache->pixels);
     }
-    engine::text::KeepShownPictures(engine::text::SHOWN_PICTURES_BYTES);
     std::vector<engine::DrawQuad> again;
     E().BuildDrawList(again);
     ASSERT_EQ(again.size(), together.size());

@@ -3,7 +3,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -112,8 +111,7 @@ EM_JS(int, timberfit_audio_state, (), {
     return { suspended: 1, running: 2, closed: 3 }[A.ctx.state] || 1;
 });
 
-// The samples come as floats, one channel after another: the browser copies each channel at once.
-EM_JS(int, timberfit_audio_buffer, (const float* samples, int frames, int channels, int rate), {
+EM_JS(int, timberfit_audio_buffer, (const int16_t* samples, int frames, int channels, int rate), {
     var A = Module.timberfitAudio;
     if (!A || !A.open()) return -1;
     var buffer;
@@ -122,8 +120,11 @@ EM_JS(int, timberfit_audio_buffer, (const float* samples, int frames, int channe
     } catch (e) {
         return -1;
     }
-    var base = samples >> 2;
-    for (var c = 0; c < channels; ++c) buffer.getChannelData(c).set(HEAPF32.subarray(base + c * frames, base + (c + 1) * frames));
+    var base = samples >> 1;
+    for (var c = 0; c < channels; ++c) {
+        var data = buffer.getChannelData(c);
+        for (var i = 0; i < frames; ++i) data[i] = HEAP16[base + i * channels + c] / 32768;
+    }
     A.buffers.push(buffer);
     return A.buffers.length - 1;
 });
@@ -241,8 +242,8 @@ void WebAudio::PrepareNext() {
     prepareScheduled = false;
     if (!timberfit_audio_made()) return;  // the first gesture starts it again
     while (!toPrepare.empty()) {
-        const std::shared_ptr<const AudioClip> clip = toPrepare.front().lock();
-        toPrepare.pop_front();
+        const std::shared_ptr<const AudioClip> clip = toPrepare.back().lock();
+        toPrepare.pop_back();
         if (clip && !clips.count(ClipKey::Of(*clip))) {
             BufferFor(*clip);
             break;  // one a turn: the page stays free for its frames
@@ -293,13 +294,8 @@ int WebAudio::BufferFor(const AudioClip& clip) {
     if (frames == 0 || frames > (size_t(1) << 27)) return -1;
     const ClipKey key = ClipKey::Of(clip);
     if (auto it = clips.find(key); it != clips.end()) return it->second;
-    // Web Audio's own form, made here rather than a sample at a time in the page's script.
-    std::vector<float> planar(frames * size_t(clip.channels));
-    for (size_t c = 0; c < size_t(clip.channels); ++c) {
-        float* to = planar.data() + c * frames;
-        for (size_t i = 0; i < frames; ++i) to[i] = float(clip.samples[i * size_t(clip.channels) + c]) / 32768.0f;
-    }
-    const int buffer = timberfit_audio_buffer(planar.data(), int(frames), clip.channels, clip.sampleRate);
+    const int buffer =
+        timberfit_audio_buffer(clip.samples.data(), int(frames), clip.channels, clip.sampleRate);
     if (buffer < 0) {
         log::Warning("cannot hand clip " + clip.name + " to Web Audio");
         return -1;

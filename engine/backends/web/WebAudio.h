@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/AudioMix.h"
 #include "engine/Platform.h"
@@ -81,7 +82,7 @@ class WebAudio : public IAudioDevice {
     std::map<int, Voice> voices;
     std::deque<OneShot> oneShots;  // oldest first
     std::map<ClipKey, int> clips;
-    std::deque<std::weak_ptr<const AudioClip>> toPrepare;
+    std::vector<std::weak_ptr<const AudioClip>> toPrepare;  // the last given first
     bool prepareScheduled = false;
 };
 
