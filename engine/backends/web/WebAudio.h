@@ -11,7 +11,7 @@
 #include "engine/Platform.h"
 
 // The browser's audio device on the Web Audio API: each clip becomes one AudioBuffer the first
-// time it plays; a voice or a one-shot is a buffer source through its own gain node, a looping
+// time it plays, or before in idle time when handed over (Prepare); a voice or a one-shot is a buffer source through its own gain node, a looping
 // voice a looping source (no seam). The context is made when first needed and held suspended
 // until the page's first touch, click or key calls Unlock (in every browser, also one that would let it
 // run at once). SetHidden silences it while the page is hidden. While it is not running, one-shots and unlooped clips are dropped,
