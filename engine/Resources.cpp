@@ -66,7 +66,13 @@ SpritePtr Resources::GetSprite(const std::string& name) const {
 }
 
 void Resources::RegisterClip(std::shared_ptr<const AudioClip> clip) {
-    if (clip) clips[clip->name] = std::move(clip);
+    if (!clip) return;
+    if (onClip) onClip(clip);
+    clips[clip->name] = std::move(clip);
+}
+
+void Resources::ForEachReadyClip(const ClipListener& each) const {
+    for (const auto& [name, clip] : clips) each(clip);
 }
 
 std::shared_ptr<const AudioClip> Resources::GetClip(const std::string& name) const {
@@ -234,7 +240,9 @@ void Resources::Register(Made made) const {
         if (sprite) sprites.try_emplace(sprite->name, std::move(sprite));
     }
     for (auto& clip : made.clips) {
-        if (clip) clips.try_emplace(clip->name, std::move(clip));
+        if (!clip) continue;
+        const auto [it, added] = clips.try_emplace(clip->name, std::move(clip));
+        if (added && onClip) onClip(it->second);
     }
 }
 

@@ -86,6 +86,11 @@ public:
     bool MakingHeld() const { return makingHeld; }
     // A clip registered by now, without waiting for what is being made.
     std::shared_ptr<const AudioClip> FindReadyClip(const std::string& name) const;
+    // Every clip registered by now, and each one registered from now on as it is (made ones too,
+    // on the thread that registers them): an audio device can take them ahead of their first play.
+    using ClipListener = std::function<void(const std::shared_ptr<const AudioClip>&)>;
+    void ForEachReadyClip(const ClipListener& each) const;
+    ClipListener onClip;
 
     void Clear();
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -160,15 +160,52 @@ float Bounded(float v, float lo, float hi) { return std::isfinite(v) ? std::clam
 
 namespace {
 
-// Everything the pixels of a label depend on, so an unchanged label is never rasterised again.
-std::string CacheKey(const Text& text, int width, int height, float fontSize, float outlineWidth,
-                     Vec2 shadowOffset) {
-    char style[160];
-    std::snprintf(style, sizeof style, "|%d|%d|%.1f|%d|%d|%.2f,%.2f,%.2f|%.1f|%.2f,%.2f,%.2f,%.2f|%.1f,%.1f|%.2f",
-                  width, height, fontSize, int(text.alignment), int(text.bold), text.color.r, text.color.g,
-                  text.color.b, outlineWidth, text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
-                  text.outlineColor.a, shadowOffset.x, shadowOffset.y, text.shadowColor.a);
-    return text.text + style;
+// Everything the pixels of a label depend on, as raw bytes after the text: checked for every
+// label in every frame, so it is built without formatting and compared without building.
+struct Style {
+    int width, height;
+    float fontSize;
+    int alignment, bold;
+    float color[3];
+    float outlineWidth;
+    float outlineColor[4];
+    float shadowOffset[2];
+    float shadowAlpha;
+};
+
+Style StyleOf(const Text& text, int width, int height, float fontSize, float outlineWidth, Vec2 shadowOffset) {
+    Style style;
+    std::memset(&style, 0, sizeof style);  // no padding bytes left unset
+    style.width = width;
+    style.height = height;
+    style.fontSize = fontSize;
+    style.alignment = int(text.alignment);
+    style.bold = int(text.bold);
+    style.color[0] = text.color.r;
+    style.color[1] = text.color.g;
+    style.color[2] = text.color.b;
+    style.outlineWidth = outlineWidth;
+    style.outlineColor[0] = text.outlineColor.r;
+    style.outlineColor[1] = text.outlineColor.g;
+    style.outlineColor[2] = text.outlineColor.b;
+    style.outlineColor[3] = text.outlineColor.a;
+    style.shadowOffset[0] = shadowOffset.x;
+    style.shadowOffset[1] = shadowOffset.y;
+    style.shadowAlpha = text.shadowColor.a;
+    return style;
+}
+
+std::string CacheKey(const Text& text, const Style& style) {
+    std::string key;
+    key.reserve(text.text.size() + sizeof style);
+    key.append(text.text);
+    key.append(reinterpret_cast<const char*>(&style), sizeof style);
+    return key;
+}
+
+bool KeyMatches(const std::string& key, const Text& text, const Style& style) {
+    return key.size() == text.text.size() + sizeof style && key.compare(0, text.text.size(), text.text) == 0 &&
+           std::memcmp(key.data() + text.text.size(), &style, sizeof style) == 0;
 }
 
 struct Bounds {
@@ -208,87 +245,43 @@ void MaxOf(float* out, const float* a, const float* b, int n) {
 
 }  // namespace
 
-bool UpToDate(const Text& text, Vec2 rawSize) {
-    if (!text.cache) return false;
-    const Bounds b = BoundsOf(text, rawSize);
-    return text.cacheKey == CacheKey(text, b.width, b.height, b.fontSize, b.outlineWidth, b.shadowOffset);
-}
+namespace {
 
-bool Rasterize(Text& text, Vec2 rawSize) {
-    if (!regularFace) return false;
-    const Face& face = (text.bold && boldFace) ? *boldFace : *regularFace;
-    const Bounds bounds = BoundsOf(text, rawSize);
-    const float fontSize = bounds.fontSize;
-    const float outlineWidth = bounds.outlineWidth;
-    const Vec2 shadowOffset = bounds.shadowOffset;
-    const int width = bounds.width;
-    const int height = bounds.height;
-    std::string key = CacheKey(text, width, height, fontSize, outlineWidth, shadowOffset);
-    if (text.cache && text.cacheKey == key) return true;
+struct Placed {
+    int cp, x, y, width, height;
+};
 
-    const stbtt_fontinfo& f = face.info;
-    const std::vector<int> cps = Codepoints(text.text.substr(0, MAX_TEXT_BYTES));
-    const float pad = std::ceil(outlineWidth + std::max(std::fabs(shadowOffset.x), std::fabs(shadowOffset.y)));
-    float pixelHeight = fontSize;
-    std::vector<Line> lines;
-    float scale = 0, lineHeight = 0;
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&f, &ascent, &descent, &gap);
-    // Shrink to fit the rectangle when the text would overflow it.
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        scale = stbtt_ScaleForPixelHeight(&f, pixelHeight);
-        lineHeight = float(ascent - descent + gap) * scale;
-        lines = Layout(f, scale, cps, float(width) - 2 * pad);
-        float widest = 0;
-        for (auto& l : lines) widest = std::max(widest, l.width);
-        if ((lineHeight * float(lines.size()) <= float(height) + 1 && widest <= float(width) - 2 * pad + 1) ||
-            pixelHeight <= 8)
-            break;
-        pixelHeight *= 0.9f;
-    }
-
+// Draws the placed glyphs with their outline and shadow into `bitmap`, which is clear, touching only
+// the ink's box grown by the outline's and the shadow's reach: beyond it every pixel stays clear.
+// Within it, the work is the whole bitmap's would be, so the pixels are the same.
+void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4], int outline, int sx, int sy,
+           bool hasShadow, const stbtt_fontinfo& f, float scale, Bitmap& bitmap) {
+    const int left = std::max(0, std::min(ink[0] - outline, ink[0] + sx));
+    const int up = std::max(0, std::min(ink[1] - outline, ink[1] + sy));
+    const int right = std::min(bitmap.width, std::max(ink[2] + outline, ink[2] + sx));
+    const int down = std::min(bitmap.height, std::max(ink[3] + outline, ink[3] + sy));
+    // The box's own frame from here on: (0, 0) is (left, up) of the bitmap.
+    const int width = right - left, height = down - up;
     std::vector<float> coverage(size_t(width) * size_t(height), 0.0f);
-    const int align = int(text.alignment);
-    const int column = align % 3, row = align / 3;
-    const float blockHeight = lineHeight * float(lines.size());
-    float top = row == 0 ? pad : (row == 1 ? (float(height) - blockHeight) * 0.5f : float(height) - blockHeight - pad);
     std::vector<unsigned char> glyph;
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        float x = column == 0 ? pad : (column == 1 ? (float(width) - line.width) * 0.5f : float(width) - line.width - pad);
-        const float baseline = top + float(li) * lineHeight + float(ascent) * scale;
-        for (size_t i = 0; i < line.cps.size(); ++i) {
-            const int cp = line.cps[i];
-            int x0, y0, x1, y1;
-            stbtt_GetCodepointBitmapBox(&f, cp, scale, scale, &x0, &y0, &x1, &y1);
-            const int gw = x1 - x0, gh = y1 - y0;
-            if (gw > 0 && gh > 0 && gw < 4096 && gh < 4096) {
-                glyph.assign(size_t(gw) * size_t(gh), 0);
-                stbtt_MakeCodepointBitmap(&f, glyph.data(), gw, gh, gw, scale, scale, cp);
-                const int ox = int(std::lround(x)) + x0, oy = int(std::lround(baseline)) + y0;
-                for (int gy = 0; gy < gh; ++gy) {
-                    const int py = oy + gy;
-                    if (py < 0 || py >= height) continue;
-                    for (int gx = 0; gx < gw; ++gx) {
-                        const int px = ox + gx;
-                        if (px < 0 || px >= width) continue;
-                        float& c = coverage[size_t(py) * size_t(width) + size_t(px)];
-                        c = std::min(1.0f, c + glyph[size_t(gy) * size_t(gw) + size_t(gx)] / 255.0f);
-                    }
-                }
+    for (const Placed& p : placed) {
+        glyph.assign(size_t(p.width) * size_t(p.height), 0);
+        stbtt_MakeCodepointBitmap(&f, glyph.data(), p.width, p.height, p.width, scale, scale, p.cp);
+        for (int gy = 0; gy < p.height; ++gy) {
+            const int py = p.y + gy;
+            if (py < 0 || py >= bitmap.height) continue;
+            for (int gx = 0; gx < p.width; ++gx) {
+                const int px = p.x + gx;
+                if (px < 0 || px >= bitmap.width) continue;
+                float& c = coverage[size_t(py - up) * size_t(width) + size_t(px - left)];
+                c = std::min(1.0f, c + glyph[size_t(gy) * size_t(p.width) + size_t(gx)] / 255.0f);
             }
-            x += Advance(f, scale, cp, i + 1 < line.cps.size() ? line.cps[i + 1] : 0);
         }
     }
-
     auto sample = [&](int x, int y) -> float {
         if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
         return coverage[size_t(y) * size_t(width) + size_t(x)];
     };
-    auto bitmap = std::make_shared<Bitmap>(width, height);
-    const int outline = int(std::ceil(outlineWidth));
-    const int sx = int(std::lround(shadowOffset.x)), sy = int(std::lround(-shadowOffset.y));
-    const bool hasShadow = sx != 0 || sy != 0;
     // The outline is the glyph coverage dilated by a disc. Each row of the disc is a run, so the
     // dilation is a sliding maximum along each row for every run width, laid onto the rows the
     // disc's rows of that width reach: cost by area times a few, not area times the disc.
@@ -313,40 +306,43 @@ bool Rasterize(Text& text, Vec2 rawSize) {
                 }
             }
         }
-        std::vector<float> padded, prefix, suffix, slid(static_cast<size_t>(width));
-        for (const auto& [w, offsets] : offsetsByHalfWidth) {
-            const int k = 2 * w + 1, n = width + 2 * w;
-            padded.assign(size_t(n), 0.0f);
-            prefix.assign(size_t(n), 0.0f);
-            suffix.assign(size_t(n), 0.0f);
-            for (int y = 0; y < height; ++y) {
-                if (inkLast[size_t(y)] < 0) continue;
-                const float* src = coverage.data() + size_t(y) * size_t(width);
-                std::copy(src, src + width, padded.begin() + w);
-                // Output x reads padded[x .. x + 2w]; it is non-zero only where that window meets
-                // the ink, which sits at padded[first + w .. last + w].
-                const int xFirst = std::max(0, inkFirst[size_t(y)] - w);
-                const int xLast = std::min(width - 1, inkLast[size_t(y)] + w);
-                // Maxima within blocks of k, from the left and from the right (van Herk), over
-                // the whole blocks that the windows touch.
-                const int blockFirst = (xFirst / k) * k;
-                const int pLast = std::min(n - 1, xLast + 2 * w);
-                for (int b = blockFirst; b <= pLast; b += k) {
-                    const int e = std::min(n, b + k);
-                    prefix[size_t(b)] = padded[size_t(b)];
-                    for (int i = b + 1; i < e; ++i) prefix[size_t(i)] = std::max(prefix[size_t(i - 1)], padded[size_t(i)]);
-                    suffix[size_t(e - 1)] = padded[size_t(e - 1)];
-                    for (int i = e - 2; i >= b; --i) suffix[size_t(i)] = std::max(suffix[size_t(i + 1)], padded[size_t(i)]);
+        // Along each inked row, the maximum over x - w .. x + w for w = 0, 1, 2, ...: each from the
+        // one before as the larger of its neighbours' (max(m[x - 1], m[x + 1])), one pass a width;
+        // at each width a run of the disc has, laid onto the rows its offsets reach. Two buffers in
+        // turn, padded beyond the widest reach and clear outside the span in use.
+        const int widest = offsetsByHalfWidth.rbegin()->first;
+        const int margin = widest + 1;
+        std::vector<float> bufferA(size_t(width + 2 * margin), 0.0f), bufferB(bufferA.size(), 0.0f);
+        for (int y = 0; y < height; ++y) {
+            const int first = inkFirst[size_t(y)], last = inkLast[size_t(y)];
+            if (last < 0) continue;
+            const float* src = coverage.data() + size_t(y) * size_t(width);
+            float* run = bufferA.data();
+            float* wider = bufferB.data();
+            std::copy(src + first, src + last + 1, run + margin + first);
+            int lo = margin + first, hi = margin + last;  // run is clear outside lo .. hi
+            auto group = offsetsByHalfWidth.begin();
+            for (int w = 0;; ++w) {
+                if (group->first == w) {
+                    const int xFirst = std::max(0, first - w), xLast = std::min(width - 1, last + w);
+                    const int span = xLast - xFirst + 1;
+                    for (int dy : group->second) {
+                        const int target = y - dy;
+                        if (target < 0 || target >= height) continue;
+                        float* out = rings.data() + size_t(target) * size_t(width) + xFirst;
+                        MaxOf(out, out, run + margin + xFirst, span);
+                    }
+                    if (++group == offsetsByHalfWidth.end()) break;
                 }
-                const int span = xLast - xFirst + 1;
-                MaxOf(slid.data(), suffix.data() + xFirst, prefix.data() + 2 * w + xFirst, span);
-                for (int dy : offsets) {
-                    const int target = y - dy;
-                    if (target < 0 || target >= height) continue;
-                    float* out = rings.data() + size_t(target) * size_t(width) + xFirst;
-                    MaxOf(out, out, slid.data(), span);
-                }
+                MaxOf(wider + lo - 1, run + lo - 2, run + lo, hi - lo + 3);
+                // The first step's neighbours leave the middle out; after it they overlap.
+                if (w == 0) MaxOf(wider + lo - 1, wider + lo - 1, run + lo - 1, hi - lo + 3);
+                --lo;
+                ++hi;
+                std::swap(run, wider);
             }
+            std::fill(bufferA.begin() + lo, bufferA.begin() + hi + 1, 0.0f);
+            std::fill(bufferB.begin() + lo, bufferB.begin() + hi + 1, 0.0f);
         }
     }
     // Inside a glyph the fill covers all beneath it; most of the rest is bare: both are the same
@@ -354,15 +350,15 @@ bool Rasterize(Text& text, Vec2 rawSize) {
     const uint32_t solid = Bitmap::Pack(ToByte(text.color.r), ToByte(text.color.g), ToByte(text.color.b), 255);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const float fill = sample(x, y);
+            const float fill = coverage[size_t(y) * size_t(width) + size_t(x)];
             if (fill >= 1.0f) {
-                bitmap->At(x, y) = solid;
+                bitmap.At(left + x, up + y) = solid;
                 continue;
             }
             const float ring = rings.empty() ? 0.0f : rings[size_t(y) * size_t(width) + size_t(x)];
             const float shadow = hasShadow ? sample(x - sx, y - sy) * text.shadowColor.a : 0.0f;
             if (fill <= 0.0f && ring <= 0.0f && shadow <= 0.0f) {
-                bitmap->At(x, y) = 0;
+                bitmap.At(left + x, up + y) = 0;
                 continue;
             }
             // Composite fill over outline over shadow (straight alpha).
@@ -378,9 +374,92 @@ bool Rasterize(Text& text, Vec2 rawSize) {
             if (shadow > 0) over(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, shadow);
             if (ring > 0) over(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, ring * text.outlineColor.a);
             if (fill > 0) over(text.color.r, text.color.g, text.color.b, fill);
-            bitmap->At(x, y) = Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
+            bitmap.At(left + x, up + y) = Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
         }
     }
+}
+
+}  // namespace
+
+bool UpToDate(const Text& text, Vec2 rawSize) {
+    if (!text.cache) return false;
+    const Bounds b = BoundsOf(text, rawSize);
+    return KeyMatches(text.cacheKey, text, StyleOf(text, b.width, b.height, b.fontSize, b.outlineWidth, b.shadowOffset));
+}
+
+bool Rasterize(Text& text, Vec2 rawSize) {
+    if (!regularFace) return false;
+    const Face& face = (text.bold && boldFace) ? *boldFace : *regularFace;
+    const Bounds bounds = BoundsOf(text, rawSize);
+    const float fontSize = bounds.fontSize;
+    const float outlineWidth = bounds.outlineWidth;
+    const Vec2 shadowOffset = bounds.shadowOffset;
+    const int width = bounds.width;
+    const int height = bounds.height;
+    const Style style = StyleOf(text, width, height, fontSize, outlineWidth, shadowOffset);
+    if (text.cache && KeyMatches(text.cacheKey, text, style)) return true;
+    std::string key = CacheKey(text, style);
+
+    const stbtt_fontinfo& f = face.info;
+    const std::vector<int> cps = Codepoints(text.text.substr(0, MAX_TEXT_BYTES));
+    const float pad = std::ceil(outlineWidth + std::max(std::fabs(shadowOffset.x), std::fabs(shadowOffset.y)));
+    float pixelHeight = fontSize;
+    std::vector<Line> lines;
+    float scale = 0, lineHeight = 0;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f, &ascent, &descent, &gap);
+    // Shrink to fit the rectangle when the text would overflow it.
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        scale = stbtt_ScaleForPixelHeight(&f, pixelHeight);
+        lineHeight = float(ascent - descent + gap) * scale;
+        lines = Layout(f, scale, cps, float(width) - 2 * pad);
+        float widest = 0;
+        for (auto& l : lines) widest = std::max(widest, l.width);
+        if ((lineHeight * float(lines.size()) <= float(height) + 1 && widest <= float(width) - 2 * pad + 1) ||
+            pixelHeight <= 8)
+            break;
+        pixelHeight *= 0.9f;
+    }
+
+    const int align = int(text.alignment);
+    const int column = align % 3, row = align / 3;
+    const float blockHeight = lineHeight * float(lines.size());
+    float top = row == 0 ? pad : (row == 1 ? (float(height) - blockHeight) * 0.5f : float(height) - blockHeight - pad);
+    // Where each glyph lands first: the box of the ink (with the outline's and the shadow's reach)
+    // is all the work below touches, the rest of the bitmap stays clear. A short label in a wide
+    // rectangle (a score) is mostly rest.
+    std::vector<Placed> placed;
+    int inkX0 = width, inkY0 = height, inkX1 = 0, inkY1 = 0;  // half-open
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float x = column == 0 ? pad : (column == 1 ? (float(width) - line.width) * 0.5f : float(width) - line.width - pad);
+        const float baseline = top + float(li) * lineHeight + float(ascent) * scale;
+        for (size_t i = 0; i < line.cps.size(); ++i) {
+            const int cp = line.cps[i];
+            int x0, y0, x1, y1;
+            stbtt_GetCodepointBitmapBox(&f, cp, scale, scale, &x0, &y0, &x1, &y1);
+            const int gw = x1 - x0, gh = y1 - y0;
+            if (gw > 0 && gh > 0 && gw < 4096 && gh < 4096) {
+                const int ox = int(std::lround(x)) + x0, oy = int(std::lround(baseline)) + y0;
+                const int bx0 = std::max(0, ox), by0 = std::max(0, oy);
+                const int bx1 = std::min(width, ox + gw), by1 = std::min(height, oy + gh);
+                if (bx0 < bx1 && by0 < by1) {
+                    placed.push_back({cp, ox, oy, gw, gh});
+                    inkX0 = std::min(inkX0, bx0);
+                    inkY0 = std::min(inkY0, by0);
+                    inkX1 = std::max(inkX1, bx1);
+                    inkY1 = std::max(inkY1, by1);
+                }
+            }
+            x += Advance(f, scale, cp, i + 1 < line.cps.size() ? line.cps[i + 1] : 0);
+        }
+    }
+    auto bitmap = std::make_shared<Bitmap>(width, height);
+    const int outline = int(std::ceil(outlineWidth));
+    const int sx = int(std::lround(shadowOffset.x)), sy = int(std::lround(-shadowOffset.y));
+    const bool hasShadow = sx != 0 || sy != 0;
+    const int ink[4] = {inkX0, inkY0, inkX1, inkY1};
+    if (!placed.empty()) Paint(text, placed, ink, outline, sx, sy, hasShadow, f, scale, *bitmap);
     static std::atomic<uint32_t> versions = 0;  // labels may be rasterised on several threads at once
     bitmap->version = ++versions;
     text.cache = std::move(bitmap);

@@ -220,6 +220,11 @@ void Start() {
         engine::web::DataSync::FOLDER, true,
         engine::EngineConfig::Kept{engine::web::KeptStore::FOLDER, true});
     engine::Engine& engine = p.session->Engine();
+    // Short clips go to Web Audio between frames once it is started, not in their first play's.
+    if (p.sound.prepare) {
+        engine.resources().ForEachReadyClip(p.sound.prepare);
+        engine.resources().onClip = p.sound.prepare;
+    }
     // The makers of what the home screen does not show wait for their kept files (one asked for
     // sooner is made instead).
     engine.resources().HoldMaking(true);

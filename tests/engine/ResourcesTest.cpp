@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -118,6 +119,24 @@ TEST(EngineResourcesInBackground, AClipRegisteredMeanwhileStandsAndAFailingMaker
     EXPECT_EQ(r.GetClip("campaign"), nullptr);
     EXPECT_EQ(r.GetSprite("board_ten"), nullptr);
     EXPECT_FALSE(r.StillMaking());
+}
+
+// An audio device takes each clip as it arrives, once: registered by name or made, but not a
+// made one that a clip registered meanwhile stands in for.
+TEST(EngineResourcesInBackground, EachClipThatArrivesIsToldOnce) {
+    engine::Resources r;
+    std::vector<std::shared_ptr<const engine::AudioClip>> told;
+    r.onClip = [&told](const std::shared_ptr<const engine::AudioClip>& clip) { told.push_back(clip); };
+    const auto own = NamedClip("Click");
+    r.RegisterClip(own);
+    r.MakeInBackground([] { return engine::Resources::Made{{}, {NamedClip("Click"), NamedClip("campaign")}}; });
+    const auto campaign = r.GetClip("campaign");
+    ASSERT_NE(campaign, nullptr);
+    EXPECT_EQ(told, (std::vector<std::shared_ptr<const engine::AudioClip>>{own, campaign}));
+    std::vector<std::shared_ptr<const engine::AudioClip>> ready;
+    r.ForEachReadyClip([&ready](const std::shared_ptr<const engine::AudioClip>& clip) { ready.push_back(clip); });
+    EXPECT_EQ(ready.size(), 2u);
+    EXPECT_NE(std::find(ready.begin(), ready.end(), own), ready.end());
 }
 
 // The home screen's pictures come from the first maker; asking for one must not wait for the

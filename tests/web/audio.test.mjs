@@ -5,7 +5,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openPhone, siteForTests } from './harness.mjs';
+import { playMove } from './board.mjs';
+import { openPhone, siteForTests, startClassic } from './harness.mjs';
 
 const site = siteForTests();
 
@@ -141,6 +142,51 @@ test('music and sounds start with the first touch, and the switches and a hidden
     await game.tapButton('backButton');
     await game.settle(0.8);
     assert.ok((await loudest(since)) < SILENT, 'no click with the sounds off');
+  } finally {
+    await phone.close();
+  }
+});
+
+// Every buffer the page makes, with its length in seconds, stamped with the page's clock.
+function recordBuffers() {
+  window.testBuffers = [];
+  const make = BaseAudioContext.prototype.createBuffer;
+  BaseAudioContext.prototype.createBuffer = function (channels, frames, rate) {
+    window.testBuffers.push({ at: performance.now(), seconds: frames / rate });
+    return make.call(this, channels, frames, rate);
+  };
+}
+
+// Short clips go to Web Audio between frames once its context is made: the first drop of a game,
+// and the sound it makes, does not convert the clip in its frame.
+test('short clips are handed to Web Audio between frames, ahead of their first play', async (t) => {
+  const phone = await openPhone(t, site, { initScript: recordBuffers });
+  if (!phone) return;
+  try {
+    const game = await phone.openGame();
+    const page = game.page;
+    const buffers = () => page.evaluate(() => window.testBuffers.length);
+    await game.command({ cmd: 'ads', rewarded: 'none', interstitial: 'none' });
+    await game.command({ cmd: 'settings', set: { NeedGuide: 0 } });
+    await game.settle(1.0);
+    await game.tapButton('settingBtn');
+    await game.tapButton('backButton');
+    // Handed over one a turn until none is left.
+    let count = -1;
+    for (let settled = 0; settled < 3; ) {
+      await game.settle(0.5);
+      const now = await buffers();
+      settled = now === count ? settled + 1 : 0;
+      count = now;
+    }
+    assert.ok(count > 2, `the short clips were handed over: ${count} buffers`);
+    await startClassic(game);
+    const before = await page.evaluate(() => performance.now());
+    await playMove(game);  // the drop sounds block_drop, its first play
+    await game.settle(0.5);
+    const made = await page.evaluate((since) => window.testBuffers.filter((b) => b.at >= since), before);
+    const short = made.filter((b) => b.seconds <= 3);
+    assert.deepEqual(short, [], 'no short clip was converted when it first played');
   } finally {
     await phone.close();
   }

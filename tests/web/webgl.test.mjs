@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { chooseMove, waitingPieces } from './board.mjs';
 import { compareWithPicture, expectLooksLikeDesktop, openPhone, siteForTests, TOLERANCE } from './harness.mjs';
 
 const site = siteForTests();
@@ -29,6 +30,26 @@ async function run(game, commands) {
   for (const command of commands) await game.command(command);
 }
 
+// The same move in each: the score's label changes, its picture uploaded again.
+async function playMove(game) {
+  const { classic } = await game.state();
+  const move = chooseMove(classic.cells.map((v) => (v ? 1 : 0)), classic.levelWidth, await waitingPieces(game, classic));
+  assert.ok(move, 'a waiting piece fits');
+  await game.command({ cmd: 'drag_piece', mode: 'classic', index: move.piece.index,
+                       to: classic.cellCentres[move.row * classic.levelWidth + move.column] });
+  await game.command({ cmd: 'step', seconds: 1.5 });
+  return (await game.state()).classic.score;
+}
+
+async function expectSamePicture(gl, cpu, what) {
+  const { pixelWidth, pixelHeight } = (await gl.state()).page;
+  const d = await compareWithPicture(gl.page, { png: await pictureOf(gl), rect: [0, 0, pixelWidth, pixelHeight] },
+                                     await pictureOf(cpu));
+  console.log(`${what}: against the rasteriser's picture, mean error ${d.meanError.toFixed(3)} per ` +
+              `channel, ${(d.farPixels * 100).toFixed(3)}% of pixels far off`);
+  assert.ok(d.meanError < TOLERANCE.meanError && d.farPixels < TOLERANCE.farPixels, JSON.stringify(d));
+}
+
 test('WebGL2 draws the home and the classic screens as the desktop and the rasteriser do', async (t) => {
   const phone = await openPhone(t, site);
   if (!phone) return;
@@ -49,12 +70,13 @@ test('WebGL2 draws the home and the classic screens as the desktop and the raste
     await run(gl, CLASSIC);
     assert.equal((await gl.state()).scene, 'MainGame');
     // Each renderer's own picture of the whole page (the bars too), pixel for pixel.
-    const { pixelWidth, pixelHeight } = (await gl.state()).page;
-    const d = await compareWithPicture(gl.page, { png: await pictureOf(gl), rect: [0, 0, pixelWidth, pixelHeight] },
-                                       await pictureOf(cpu));
-    console.log(`classic-webgl: against the rasteriser's picture, mean error ${d.meanError.toFixed(3)} per ` +
-                `channel, ${(d.farPixels * 100).toFixed(3)}% of pixels far off`);
-    assert.ok(d.meanError < TOLERANCE.meanError && d.farPixels < TOLERANCE.farPixels, JSON.stringify(d));
+    await expectSamePicture(gl, cpu, 'classic-webgl');
+    // Two moves: the score's label shows new digits in a picture of the same size each time.
+    for (let i = 1; i <= 2; ++i) {
+      const scored = await playMove(gl);
+      assert.equal(await playMove(cpu), scored, 'both pages played the same move');
+      await expectSamePicture(gl, cpu, `classic-webgl after move ${i}`);
+    }
   } finally {
     await phone.close();
     await other?.close();

@@ -15,18 +15,28 @@ PageSize current;
 // clang-format off
 // The insets as CSS sees them, through an invisible element padded by them.
 EM_JS(void, timberfit_safe_area, (double* out), {
-    let probe = document.getElementById("timberfit-safe-area");
-    if (!probe) {
-        probe = document.createElement("div");
-        probe.id = "timberfit-safe-area";
-        probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
-            "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) " +
-            "env(safe-area-inset-left,0px)";
-        document.body.appendChild(probe);
+    // Kept, as this runs every frame (the computed style is live); found again should the page
+    // have lost it.
+    let probe = Module.timberfitSafeArea;
+    if (!probe || !probe.isConnected) {
+        probe = document.getElementById("timberfit-safe-area");
+        if (!probe) {
+            probe = document.createElement("div");
+            probe.id = "timberfit-safe-area";
+            probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+                "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) " +
+                "env(safe-area-inset-left,0px)";
+            document.body.appendChild(probe);
+        }
+        Module.timberfitSafeArea = probe;
+        Module.timberfitSafeAreaStyle = getComputedStyle(probe);
     }
-    const style = getComputedStyle(probe);
-    const sides = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft];
-    for (let i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
+    const style = Module.timberfitSafeAreaStyle;
+    const at = out >> 3;
+    HEAPF64[at] = parseFloat(style.paddingTop) || 0;
+    HEAPF64[at + 1] = parseFloat(style.paddingRight) || 0;
+    HEAPF64[at + 2] = parseFloat(style.paddingBottom) || 0;
+    HEAPF64[at + 3] = parseFloat(style.paddingLeft) || 0;
 });
 // clang-format on
 

@@ -93,6 +93,18 @@ EM_JS(void, timberfit_audio_hidden, (int hidden), {
     }
 });
 
+// Whether the context has been made (by a gesture or a play): the idle hand-over never makes it.
+EM_JS(int, timberfit_audio_made, (), {
+    var A = Module.timberfitAudio;
+    return A && A.ctx ? 1 : 0;
+});
+
+// The next clip handed over when the page is idle, between frames.
+EM_JS(void, timberfit_audio_when_idle, (), {
+    var next = function() { _timberfit_audio_prepare_next(); };
+    if (window.requestIdleCallback) requestIdleCallback(next, { timeout: 1000 }); else setTimeout(next, 50);
+});
+
 EM_JS(int, timberfit_audio_state, (), {
     var A = Module.timberfitAudio;
     if (!A || !A.open()) return 0;
@@ -191,18 +203,53 @@ EM_JS(int, timberfit_audio_alive, (int player), {
 
 namespace engine::web {
 
+namespace {
+
+WebAudio* preparing = nullptr;  // the device the idle hand-over belongs to
+
+}  // namespace
+
 WebAudio::WebAudio() {
     available = timberfit_audio_init() != 0;
     if (!available) log::Warning("no Web Audio in this browser, playing silently");
+    preparing = this;
 }
 
 WebAudio::~WebAudio() {
+    if (preparing == this) preparing = nullptr;
     for (const auto& [id, v] : voices) timberfit_audio_stop(id, 1);
     for (const OneShot& s : oneShots) timberfit_audio_stop(s.player, 1);
 }
 
 void WebAudio::Unlock() {
     timberfit_audio_unlock();
+    PrepareWhenIdle();
+}
+
+void WebAudio::Prepare(const std::shared_ptr<const AudioClip>& clip) {
+    if (!available || !clip || clip->Length() > PREPARE_SECONDS) return;
+    toPrepare.push_back(clip);
+    PrepareWhenIdle();
+}
+
+void WebAudio::PrepareWhenIdle() {
+    if (prepareScheduled || toPrepare.empty() || !timberfit_audio_made()) return;
+    prepareScheduled = true;
+    timberfit_audio_when_idle();
+}
+
+void WebAudio::PrepareNext() {
+    prepareScheduled = false;
+    if (!timberfit_audio_made()) return;  // the first gesture starts it again
+    while (!toPrepare.empty()) {
+        const std::shared_ptr<const AudioClip> clip = toPrepare.back().lock();
+        toPrepare.pop_back();
+        if (clip && !clips.count(ClipKey::Of(*clip))) {
+            BufferFor(*clip);
+            break;  // one a turn: the page stays free for its frames
+        }
+    }
+    PrepareWhenIdle();
 }
 
 void WebAudio::SetHidden(bool hidden) {
@@ -365,3 +412,7 @@ void WebAudio::SetIgnoreListenerVolume(int voice, bool ignore) {
 }
 
 }  // namespace engine::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void timberfit_audio_prepare_next() {
+    if (engine::web::preparing) engine::web::preparing->PrepareNext();
+}

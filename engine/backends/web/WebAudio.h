@@ -5,12 +5,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/AudioMix.h"
 #include "engine/Platform.h"
 
 // The browser's audio device on the Web Audio API: each clip becomes one AudioBuffer the first
-// time it plays; a voice or a one-shot is a buffer source through its own gain node, a looping
+// time it plays, or before in idle time when handed over (Prepare); a voice or a one-shot is a buffer source through its own gain node, a looping
 // voice a looping source (no seam). The context is made when first needed and held suspended
 // until the page's first touch, click or key calls Unlock (in every browser, also one that would let it
 // run at once). SetHidden silences it while the page is hidden. While it is not running, one-shots and unlooped clips are dropped,
@@ -37,6 +38,13 @@ class WebAudio : public IAudioDevice {
     static std::string ContextState();
     // Clips handed to the browser so far (one buffer each).
     size_t CachedClips() const { return clips.size(); }
+    // A clip handed to the browser ahead of its first play, one clip at a time while the page is
+    // idle once the context is made (which this never does): the first play then only starts it.
+    // Clips longer than PREPARE_SECONDS wait for their play (a long tune's copy is large).
+    void Prepare(const std::shared_ptr<const AudioClip>& clip);
+    static constexpr float PREPARE_SECONDS = 3.0f;
+    // The idle turn: hands over the next clip waiting.
+    void PrepareNext();
 
     int CreateVoice() override;
     void DestroyVoice(int voice) override;
@@ -62,6 +70,7 @@ class WebAudio : public IAudioDevice {
     };
 
     int BufferFor(const AudioClip& clip);
+    void PrepareWhenIdle();
     void StartOneShot(const AudioClip& clip, float volume, int owner, bool paused);
     // Forgets one-shots that have finished.
     void PruneOneShots();
@@ -73,6 +82,8 @@ class WebAudio : public IAudioDevice {
     std::map<int, Voice> voices;
     std::deque<OneShot> oneShots;  // oldest first
     std::map<ClipKey, int> clips;
+    std::vector<std::weak_ptr<const AudioClip>> toPrepare;  // the last given first
+    bool prepareScheduled = false;
 };
 
 }  // namespace engine::web

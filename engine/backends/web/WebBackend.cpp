@@ -22,6 +22,7 @@ PageAudio CreateAudio() {
     WebAudio* raw = device.get();
     audio.unlock = [raw] { raw->Unlock(); };
     audio.setHidden = [raw](bool hidden) { raw->SetHidden(hidden); };
+    audio.prepare = [raw](const std::shared_ptr<const AudioClip>& clip) { raw->Prepare(clip); };
     audio.device = std::move(device);
     return audio;
 }

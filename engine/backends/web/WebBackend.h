@@ -35,6 +35,8 @@ struct PageAudio {
     std::unique_ptr<IAudioDevice> device;
     std::function<void()> unlock;
     std::function<void(bool hidden)> setHidden;
+    // Hands a clip over ahead of its first play, in idle time (the page's resources give each).
+    std::function<void(const std::shared_ptr<const AudioClip>&)> prepare;
 };
 PageAudio CreateAudio();
 

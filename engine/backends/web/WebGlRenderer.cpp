@@ -40,6 +40,8 @@ constexpr int NO_WEBGL2 = 0, SOFTWARE_WEBGL2 = 2;
 
 // Drawn frames a texture may go unused before it is released.
 constexpr long TEXTURE_IDLE_FRAMES = 180;
+// Texels of the upload buffer kept from one upload to the next (1 MB).
+constexpr size_t STAGING_KEPT = 256u << 10;
 // Quads in one draw call: their vertices are numbered by 16-bit indices.
 constexpr size_t QUADS_PER_DRAW = 16384;
 
@@ -144,18 +146,32 @@ uint8_t ToByte(float v) {
 }
 
 // Straight-alpha RGBA to premultiplied, rounded as the software renderer's textures are.
-std::vector<uint32_t> Premultiplied(const Bitmap& bitmap) {
-    std::vector<uint32_t> out(bitmap.pixels.size());
-    for (size_t i = 0; i < out.size(); ++i) {
-        const uint32_t p = bitmap.pixels[i], a = p >> 24;
-        if (a == 255 || a == 0) {
-            out[i] = a == 255 ? p : 0;
-            continue;
-        }
-        auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-        out[i] = (a << 24) | (mul((p >> 16) & 255) << 16) | (mul((p >> 8) & 255) << 8) | mul(p & 255);
+uint32_t Premultiplied(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255 || a == 0) return a == 255 ? p : 0;
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul((p >> 16) & 255) << 16) | (mul((p >> 8) & 255) << 8) | mul(p & 255);
+}
+
+// The smallest box holding every pixel of the bitmap that is not fully transparent; empty (x0 ==
+// x1) when there is none. A label's picture is mostly clear around its glyphs.
+void InkedBox(const Bitmap& bitmap, int& x0, int& y0, int& x1, int& y1) {
+    x0 = bitmap.width;
+    y0 = bitmap.height;
+    x1 = y1 = 0;
+    for (int y = 0; y < bitmap.height; ++y) {
+        const uint32_t* row = bitmap.pixels.data() + size_t(y) * size_t(bitmap.width);
+        int first = 0;
+        while (first < bitmap.width && (row[first] >> 24) == 0) ++first;
+        if (first == bitmap.width) continue;
+        int last = bitmap.width;
+        while ((row[last - 1] >> 24) == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
     }
-    return out;
+    if (x1 <= x0) x0 = y0 = x1 = y1 = 0;
 }
 
 unsigned Compile(GLenum type, const char* source) {
@@ -426,23 +442,39 @@ void WebGlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     int used = -1;
+    unsigned bound = 0;
+    // The attribute pointers stay on one vertex while the batches after it are within reach of the
+    // 16-bit indices, each batch then starting its indices where its quads are: a draw call costs
+    // the page one call, not five.
+    size_t base = 0;
+    bool pointed = false;
     for (const Batch& batch : batches) {
         if (batch.program != used) {
             used = batch.program;
             glUseProgram(programs[used]);
             glUniform2f(viewportLocations[used], float(pw), float(ph));
         }
-        const size_t offset = batch.first * sizeof(Vertex);
-        constexpr GLsizei stride = sizeof(Vertex);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset + offsetof(Vertex, u)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset + offsetof(Vertex, r)));
-        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset + offsetof(Vertex, mode)));
-        glBindTexture(GL_TEXTURE_2D, batch.texture);
-        glDrawElements(GL_TRIANGLES, GLsizei(batch.count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+        if (!pointed || batch.first + batch.count > base + QUADS_PER_DRAW * 4) {
+            pointed = true;
+            base = batch.first;
+            const size_t offset = base * sizeof(Vertex);
+            constexpr GLsizei stride = sizeof(Vertex);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset + offsetof(Vertex, u)));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset + offsetof(Vertex, r)));
+            glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset + offsetof(Vertex, mode)));
+        }
+        if (batch.texture != bound) {
+            bound = batch.texture;
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+        }
+        // Four vertices and six indices a quad.
+        const size_t firstIndex = (batch.first - base) / 4 * 6;
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.count / 4 * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
         ++drawCalls;
     }
 }
@@ -507,21 +539,42 @@ bool WebGlRenderer::Upload(CachedTexture& entry, const Bitmap& bitmap) {
                    " is larger than WebGL allows");
         return false;
     }
-    const std::vector<uint32_t> pixels = Premultiplied(bitmap);
+    // A new texture starts clear, so only the inked box goes up; a texture drawn again at its size
+    // also takes the box the last picture inked, now cleared. A label's picture goes up in a
+    // fraction of its size, through a buffer kept for it.
+    int inked[4];
+    InkedBox(bitmap, inked[0], inked[1], inked[2], inked[3]);
+    int x0 = inked[0], y0 = inked[1], x1 = inked[2], y1 = inked[3];
     const bool sameSize = entry.texture && entry.width == bitmap.width && entry.height == bitmap.height;
     if (!entry.texture) glGenTextures(1, &entry.texture);
     glBindTexture(GL_TEXTURE_2D, entry.texture);
-    if (sameSize) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        pixels.data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
+    if (!sameSize) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else if (entry.inkX1 > entry.inkX0) {
+        if (x1 <= x0) {
+            x0 = entry.inkX0, y0 = entry.inkY0, x1 = entry.inkX1, y1 = entry.inkY1;
+        } else {
+            x0 = std::min(x0, entry.inkX0), y0 = std::min(y0, entry.inkY0);
+            x1 = std::max(x1, entry.inkX1), y1 = std::max(y1, entry.inkY1);
+        }
     }
+    if (x1 > x0) {
+        const int w = x1 - x0, h = y1 - y0;
+        staging.resize(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* from = bitmap.pixels.data() + size_t(y0 + y) * size_t(bitmap.width) + size_t(x0);
+            uint32_t* to = staging.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x) to[x] = Premultiplied(from[x]);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
+        // A big picture's buffer is not kept: the next label's is small.
+        if (staging.capacity() > STAGING_KEPT) std::vector<uint32_t>().swap(staging);
+    }
+    entry.inkX0 = inked[0], entry.inkY0 = inked[1], entry.inkX1 = inked[2], entry.inkY1 = inked[3];
     return true;
 }
 

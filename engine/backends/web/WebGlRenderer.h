@@ -50,6 +50,8 @@ class WebGlRenderer : public render::FrameRenderer {
   private:
     struct CachedTexture : render::TextureStamp {
         unsigned texture = 0;
+        // The texels not clear (the rest are): what the next picture at this size must cover.
+        int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
     };
     struct Vertex {
         float x, y;          // drawable pixels, y down
@@ -89,6 +91,7 @@ class WebGlRenderer : public render::FrameRenderer {
         size_t first, count;  // vertices
     };
     std::vector<Batch> batches;
+    std::vector<uint32_t> staging;  // premultiplied texels on their way up
     int drawCalls = 0;
 };
 
