@@ -21,7 +21,6 @@ constexpr size_t STRETCH_BYTES = 2u << 20;
 // Pixels of resampled copies made in one frame (a dozen board cells), unless the first alone is more.
 constexpr size_t RESAMPLED_PIXELS_PER_FRAME = 96u << 10;
 constexpr int MAX_THREADS = 8;
-constexpr int STRIPE_ROWS = 32;
 // Narrower solids are not worth cutting a large quad's rows for.
 constexpr int MIN_SOLID_WIDTH = 16;
 
@@ -34,6 +33,17 @@ uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
+}
+
+// One job's hash into a tile's: a word at a time, since every tile a large quad crosses takes it.
+uint64_t MixWord(uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// Rasterizer::Fill, which wants a rectangle that is not empty.
+void FillPart(Framebuffer& fb, const ClipRect& r, uint32_t argb) {
+    if (r.x1 > r.x0 && r.y1 > r.y0) Rasterizer::Fill(fb, r, argb);
 }
 
 }  // namespace
@@ -70,7 +80,7 @@ void SoftwareRenderer::ForgetTextures() {
     scaled.clear();
     stretched.clear();
     scaledBytes = 0;
-    std::fill(stripeHashes.begin(), stripeHashes.end(), 0);
+    std::fill(tileHashes.begin(), tileHashes.end(), 0);
     Invalidate();
 }
 
@@ -182,21 +192,41 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
             if (!job.texture) continue;
             job.scaled = ScaledFor(q, job.quad, *job.texture, job.stretch);
         }
-        const uint32_t version = q.bitmap ? q.bitmap->version : 0;
-        uint64_t h = 1469598103934665603ull;
-        h = Mix(h, &q.bitmap, sizeof q.bitmap);
-        h = Mix(h, &version, sizeof version);
-        h = Mix(h, &job.quad, sizeof job.quad);
-        h = Mix(h, &job.scaled, sizeof job.scaled);
-        h = Mix(h, &job.stretch, sizeof job.stretch);
-        job.hash = h;
-        const float minY = std::min({job.quad.y[0], job.quad.y[1], job.quad.y[2], job.quad.y[3]});
-        const float maxY = std::max({job.quad.y[0], job.quad.y[1], job.quad.y[2], job.quad.y[3]});
-        job.top = int(std::floor(minY)) - 1;
-        job.bottom = int(std::ceil(maxY)) + 1;
-        job.left = int(std::floor(std::min({job.quad.x[0], job.quad.x[1], job.quad.x[2], job.quad.x[3]}))) - 1;
-        job.right = int(std::ceil(std::max({job.quad.x[0], job.quad.x[1], job.quad.x[2], job.quad.x[3]}))) + 1;
         job.upright = Rasterizer::Upright(job.quad, job.x0, job.y0, job.x1, job.y1);
+        // An upright fill or one-to-one copy lands on whole pixels: what it draws is its whole-pixel
+        // box, not where in a pixel its corners lie (a screen shaking by less than a pixel).
+        const int w = job.x1 - job.x0, h = job.y1 - job.y0;
+        const bool whole = job.upright && (!job.texture || (job.scaled && job.scaled->width == w && job.scaled->height == h) ||
+                                           (job.stretch && job.stretch->width == w && job.stretch->height == h));
+        const uint32_t version = q.bitmap ? q.bitmap->version : 0;
+        uint64_t hash = 1469598103934665603ull;
+        hash = Mix(hash, &q.bitmap, sizeof q.bitmap);
+        hash = Mix(hash, &version, sizeof version);
+        if (whole) {
+            const int box[4] = {job.x0, job.y0, job.x1, job.y1};
+            hash = Mix(hash, box, sizeof box);
+            hash = Mix(hash, &job.quad.uvMin, sizeof job.quad.uvMin);
+            hash = Mix(hash, &job.quad.uvMax, sizeof job.quad.uvMax);
+            hash = Mix(hash, &job.quad.color, sizeof job.quad.color);
+        } else {
+            hash = Mix(hash, &job.quad, sizeof job.quad);
+        }
+        hash = Mix(hash, &job.scaled, sizeof job.scaled);
+        hash = Mix(hash, &job.stretch, sizeof job.stretch);
+        job.hash = hash;
+        if (job.upright) {  // drawn within its whole pixels
+            job.top = job.y0;
+            job.bottom = job.y1;
+            job.left = job.x0;
+            job.right = job.x1;
+        } else {
+            const float* x = job.quad.x;
+            const float* y = job.quad.y;
+            job.top = int(std::floor(std::min({y[0], y[1], y[2], y[3]}))) - 1;
+            job.bottom = int(std::ceil(std::max({y[0], y[1], y[2], y[3]}))) + 1;
+            job.left = int(std::floor(std::min({x[0], x[1], x[2], x[3]}))) - 1;
+            job.right = int(std::ceil(std::max({x[0], x[1], x[2], x[3]}))) + 1;
+        }
         // A turned picture filters its outline; found here, before the threads share the texture.
         if (job.texture && !job.upright) textures[q.bitmap].texture.FindAlphaEdges();
         jobs.push_back(job);
@@ -297,31 +327,59 @@ void SoftwareRenderer::TakeItems() {
     }
 }
 
-void SoftwareRenderer::DrawStripe(int top, int bottom) {
-    thread_local std::vector<const Job*> touching;
+void SoftwareRenderer::DrawStripe(int stripe) {
+    const int top = stripe * STRIPE_ROWS, bottom = std::min(target.height, top + STRIPE_ROWS);
+    thread_local std::vector<const Job*> touching, part;
+    thread_local std::vector<uint64_t> hashes;
     touching.clear();
-    uint64_t h = Mix(1469598103934665603ull, &barPixel, sizeof barPixel);
-    h = Mix(h, &clearPixel, sizeof clearPixel);
-    h = Mix(h, &canvasClip, sizeof canvasClip);
+    uint64_t seed = Mix(1469598103934665603ull, &barPixel, sizeof barPixel);
+    seed = Mix(seed, &clearPixel, sizeof clearPixel);
+    seed = Mix(seed, &canvasClip, sizeof canvasClip);
+    hashes.assign(size_t(tileColumns), seed);
+    // Each tile's hash takes, in order, the quads that may touch it.
     for (const Job& job : jobs) {
-        if (job.bottom <= top || job.top >= bottom) continue;
-        h = Mix(h, &job.hash, sizeof job.hash);
+        if (job.bottom <= top || job.top >= bottom || job.right <= 0 || job.left >= target.width) continue;
         touching.push_back(&job);
+        const int first = std::max(0, job.left) / TILE_COLUMNS;
+        const int last = (std::min(target.width, job.right) - 1) / TILE_COLUMNS;
+        for (int c = first; c <= last; ++c) hashes[size_t(c)] = MixWord(hashes[size_t(c)], job.hash);
     }
-    uint64_t& shown = stripeHashes[size_t(top / STRIPE_ROWS)];
-    if (!redrawAll && shown == h) return;
-    shown = h;
-    changedStripes[size_t(top / STRIPE_ROWS)] = 1;
-    const ClipRect clip{canvasClip.x0, std::max(top, canvasClip.y0), canvasClip.x1,
-                        std::min(bottom, canvasClip.y1)};
+    uint64_t* shown = tileHashes.data() + size_t(stripe) * size_t(tileColumns);
+    uint8_t* changed = changedTiles.data() + size_t(stripe) * size_t(tileColumns);
+    for (int c = 0; c < tileColumns; ++c) {
+        if (!redrawAll && shown[c] == hashes[size_t(c)]) continue;
+        shown[c] = hashes[size_t(c)];
+        changed[c] = 1;
+    }
+    // Each run of changed tiles is drawn as one, clipped to itself.
+    for (int c = 0; c < tileColumns;) {
+        if (!changed[c]) {
+            ++c;
+            continue;
+        }
+        int end = c + 1;
+        while (end < tileColumns && changed[end]) ++end;
+        const int x0 = c * TILE_COLUMNS, x1 = std::min(target.width, end * TILE_COLUMNS);
+        c = end;
+        part.clear();
+        for (const Job* job : touching)
+            if (job->right > x0 && job->left < x1) part.push_back(job);
+        DrawPart(part, {x0, top, x1, bottom});
+    }
+}
+
+void SoftwareRenderer::DrawPart(const std::vector<const Job*>& touching, const ClipRect& area) {
+    const ClipRect clip{std::max(area.x0, canvasClip.x0), std::max(area.y0, canvasClip.y0),
+                        std::min(area.x1, canvasClip.x1), std::min(area.y1, canvasClip.y1)};
     // The bars: only what lies outside the canvas.
-    Rasterizer::Fill(target, {0, top, target.width, std::min(bottom, canvasClip.y0)}, barPixel);
-    Rasterizer::Fill(target, {0, std::max(top, canvasClip.y1), target.width, bottom}, barPixel);
-    if (clip.y1 <= clip.y0 || clip.x1 <= clip.x0) return;
-    Rasterizer::Fill(target, {0, clip.y0, clip.x0, clip.y1}, barPixel);
-    Rasterizer::Fill(target, {clip.x1, clip.y0, target.width, clip.y1}, barPixel);
+    FillPart(target, {area.x0, area.y0, area.x1, std::min(area.y1, canvasClip.y0)}, barPixel);
+    FillPart(target, {area.x0, std::max(area.y0, canvasClip.y1), area.x1, area.y1}, barPixel);
+    if (clip.y1 <= clip.y0) return;
+    FillPart(target, {area.x0, clip.y0, std::min(area.x1, canvasClip.x0), clip.y1}, barPixel);
+    FillPart(target, {std::max(area.x0, canvasClip.x1), clip.y0, area.x1, clip.y1}, barPixel);
+    if (clip.x1 <= clip.x0) return;
     if (!coveredByFirst) Rasterizer::Fill(target, clip, clearPixel);
-    // What the solid quads cover here, in every row they share with the stripe: they may hide
+    // What the solid quads cover here, in every row they share with the part: they may hide
     // the large quads drawn before them (the background under the board, the board under its
     // cells), whose pixels there need not be copied.
     thread_local std::vector<Solid> solids;
@@ -350,7 +408,9 @@ void SoftwareRenderer::DrawStripe(int top, int bottom) {
         cover.cores.clear();
         for (size_t k = job.coversFrom; k < job.coversFrom + job.coversCount; ++k) {
             const Job& over = jobs[coverers[k]];
-            if (over.coreBottom > clip.y0 && over.coreTop < clip.y1) cover.cores.push_back(over.core);
+            if (over.coreBottom > clip.y0 && over.coreTop < clip.y1 && over.coreRight > clip.x0 &&
+                over.coreLeft < clip.x1)
+                cover.cores.push_back(over.core);
         }
         cover.bands.clear();
         cover.spans.clear();
@@ -415,30 +475,54 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
     target = BeginFrame();
     if (!target.pixels) return;
     Prepare(frame, clear);
+    const int rows = (target.height + STRIPE_ROWS - 1) / STRIPE_ROWS;
+    const int columns = (target.width + TILE_COLUMNS - 1) / TILE_COLUMNS;
     // A new surface (resized, recreated) holds none of the last frame.
-    redrawAll = RedrawAll() || target.pixels != lastSurfacePixels ||
-                stripeHashes.size() != size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS);
+    redrawAll = RedrawAll() || target.pixels != lastSurfacePixels || rows != stripes || columns != tileColumns;
     lastSurfacePixels = target.pixels;
-    stripeHashes.resize(size_t((target.height + STRIPE_ROWS - 1) / STRIPE_ROWS));
-    changedStripes.assign(stripeHashes.size(), 0);
+    stripes = rows;
+    tileColumns = columns;
+    tileHashes.resize(size_t(rows) * size_t(columns));
+    changedTiles.assign(tileHashes.size(), 0);
     Finish();
-    RunItems(int(stripeHashes.size()), [this](int stripe) {
-        const int top = stripe * STRIPE_ROWS;
-        DrawStripe(top, std::min(target.height, top + STRIPE_ROWS));
-    });
+    RunItems(stripes, [this](int stripe) { DrawStripe(stripe); });
     EndFrame();
     EvictUnused();
 }
 
-void SoftwareRenderer::ChangedRows(std::vector<std::pair<int, int>>& runs) const {
-    runs.clear();
-    for (size_t i = 0; i < changedStripes.size(); ++i) {
-        if (!changedStripes[i]) continue;
-        const int first = int(i) * STRIPE_ROWS, end = std::min(target.height, first + STRIPE_ROWS);
-        if (!runs.empty() && runs.back().second == first)
-            runs.back().second = end;
-        else
-            runs.emplace_back(first, end);
+void SoftwareRenderer::ChangedRects(std::vector<ClipRect>& rects, int join) {
+    rects.clear();
+    // The rectangles reaching down to the stripe at hand (left to right), which a run of the same
+    // columns in it lengthens.
+    openRects.clear();
+    for (int stripe = 0; stripe < stripes; ++stripe) {
+        const int top = stripe * STRIPE_ROWS, bottom = std::min(target.height, top + STRIPE_ROWS);
+        const uint8_t* changed = changedTiles.data() + size_t(stripe) * size_t(tileColumns);
+        runs.clear();
+        for (int c = 0; c < tileColumns; ++c) {
+            if (!changed[c]) continue;
+            const int x0 = c * TILE_COLUMNS, x1 = std::min(target.width, x0 + TILE_COLUMNS);
+            if (!runs.empty() && x0 - runs.back().second <= join)
+                runs.back().second = x1;
+            else
+                runs.emplace_back(x0, x1);
+        }
+        nextOpen.clear();
+        size_t above = 0;
+        for (const auto& [x0, x1] : runs) {
+            while (above < openRects.size() && rects[openRects[above]].x1 <= x0) ++above;
+            if (above < openRects.size()) {
+                ClipRect& r = rects[openRects[above]];
+                if (r.x0 == x0 && r.x1 == x1) {
+                    r.y1 = bottom;
+                    nextOpen.push_back(openRects[above]);
+                    continue;
+                }
+            }
+            nextOpen.push_back(rects.size());
+            rects.push_back({x0, top, x1, bottom});
+        }
+        openRects.swap(nextOpen);
     }
 }
 

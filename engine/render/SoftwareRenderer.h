@@ -19,8 +19,9 @@
 // a browser without WebGL2), where SDL's own software renderer is several times slower.
 // Textures that sit still at one size are resampled once to it and then copied one to one (large
 // grown ones are sampled so as they are drawn, without a copy); what later opaque quads cover is not
-// drawn; the frame is split into stripes that a few threads take one at a time. The same input
-// gives the same pixels.
+// drawn; the frame is split into stripes that a few threads take one at a time, and each stripe
+// into tiles: a tile whose quads are all as last frame keeps its pixels, the changed ones are drawn
+// clipped to themselves. The same input gives the same pixels.
 namespace engine::render {
 
 class SoftwareRenderer : public FrameRenderer {
@@ -44,9 +45,12 @@ class SoftwareRenderer : public FrameRenderer {
     virtual Framebuffer BeginFrame() = 0;
     // Shows what was drawn into the framebuffer BeginFrame gave.
     virtual void EndFrame() = 0;
-    // For EndFrame: the runs of rows [first, end), top to bottom and apart, that hold every pixel
-    // this frame changed (none when none did: a frame that only looked different).
-    void ChangedRows(std::vector<std::pair<int, int>>& runs) const;
+    // For EndFrame: rectangles, apart and top to bottom, that hold every pixel this frame changed
+    // (none when none did: a frame that only looked different). Changed parts of one stripe fewer
+    // than `join` columns apart come as one, for a backend whose every rectangle has its cost.
+    void ChangedRects(std::vector<ClipRect>& rects, int join = 0);
+    // The tiles changes are told in: a stripe's rows by a band of columns.
+    static constexpr int STRIPE_ROWS = 32, TILE_COLUMNS = 64;
 
   private:
     struct CachedTexture : TextureStamp {
@@ -96,7 +100,9 @@ class SoftwareRenderer : public FrameRenderer {
     void RunItems(int count, std::function<void(int)> work);
     // Runs items until none is left to take.
     void TakeItems();
-    void DrawStripe(int top, int bottom);
+    void DrawStripe(int stripe);
+    // The stripe's quads `touching`, drawn within `clip` (the bars too, outside the canvas).
+    void DrawPart(const std::vector<const Job*>& touching, const ClipRect& clip);
     // A solid quad's columns [x0, x1) opaque in all its rows [y0, y1) of a stripe; `at`: its place
     // among the stripe's quads.
     struct Solid {
@@ -131,10 +137,15 @@ class SoftwareRenderer : public FrameRenderer {
     uint32_t barPixel = 0, clearPixel = 0;
     ClipRect canvasClip;
     bool coveredByFirst = false;
-    // What each stripe showed when last drawn: a stripe whose quads are all as they were keeps
-    // its pixels from the last frame. Each stripe is only touched by the thread that draws it.
-    std::vector<uint64_t> stripeHashes;
-    std::vector<uint8_t> changedStripes;  // drawn this frame, one flag a stripe
+    // What each tile showed when last drawn, row by row of tiles (a stripe): a tile whose quads
+    // are all as they were keeps its pixels from the last frame. Each stripe's tiles are only
+    // touched by the thread that draws it.
+    std::vector<uint64_t> tileHashes;
+    std::vector<uint8_t> changedTiles;  // drawn this frame, one flag a tile
+    int stripes = 0, tileColumns = 0;
+    // ChangedRects' own, kept from frame to frame.
+    std::vector<std::pair<int, int>> runs;
+    std::vector<size_t> openRects, nextOpen;
     const void* lastSurfacePixels = nullptr;
     bool redrawAll = true;
     Framebuffer target;

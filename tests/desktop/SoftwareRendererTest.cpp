@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/Rasterizer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 
 using engine::Bitmap;
@@ -61,7 +62,186 @@ DrawQuad Turned(const Bitmap* bitmap, Vec2 centre, float half, float radians) {
     return q;
 }
 
+// The rasteriser drawing into memory, as the page's canvas does: the frame's storage can be
+// resized in place or filled with junk, and the rectangles it is told changed are kept.
+class MemoryRenderer : public engine::render::SoftwareRenderer {
+  public:
+    MemoryRenderer(int width, int height, uint32_t junk) : width(width), height(height), junk(junk) {
+        RefreshViewport();
+    }
+    // The same storage at another size, its old pixels left as they lie.
+    void Resize(int w, int h) {
+        width = w;
+        height = h;
+    }
+    bool SaveScreenshot(const std::string&) override { return false; }
+
+    int width, height;
+    uint32_t junk;
+    std::vector<uint32_t> pixels;
+    std::vector<engine::render::ClipRect> changed;
+
+  protected:
+    engine::render::Framebuffer BeginFrame() override {
+        if (pixels.empty()) pixels.reserve(size_t(1024) * 1024);
+        pixels.resize(size_t(width) * size_t(height), junk);
+        return {pixels.data(), width, height, width};
+    }
+    // Joined across gaps that are no whole number of tiles.
+    void EndFrame() override { ChangedRects(changed, 100); }
+    void OutputSize(int& w, int& h) const override { w = width, h = height; }
+    void PointSize(int& w, int& h) const override { w = width, h = height; }
+};
+
 }  // namespace
+
+// A tile whose quads are as last frame keeps its pixels, the others are drawn again. Whatever
+// happened before, each frame must be the one a fresh renderer draws of it (whose first frame
+// starts from other junk), and every pixel that changed must lie in a rectangle the backend is
+// told of.
+TEST(SoftwareRenderer, TilesKeptFromTheLastFrameLookAsIfDrawnFresh) {
+    auto picture = [](uint8_t shade) {
+        Bitmap b(30, 30);  // drawn at its own size at a quarter of the canvas: copied one to one
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                b.At(x, y) = Bitmap::Pack(uint8_t(x * 8), shade, uint8_t(y * 8), uint8_t(x < 3 ? 120 : 255));
+        b.version = 1;
+        return b;
+    };
+    Bitmap cell = picture(40), block = picture(200);
+    auto rect = [](const Bitmap* bitmap, Vec2 min, Vec2 size, Color color = Color::White()) {
+        DrawQuad q = Flat(min, {min.x + size.x, min.y + size.y}, color);
+        q.bitmap = bitmap;
+        return q;
+    };
+    // A still background, and a board with cells moved by `shift` canvas units (a pixel is four).
+    auto board = [&](Vec2 shift) {
+        std::vector<DrawQuad> quads = {Flat({-540, -960}, {540, 960}, Color::Hex(0x6A4A30)),
+                                       Flat({-400 + shift.x, -300 + shift.y}, {400 + shift.x, 500 + shift.y},
+                                            Color{0.9f, 0.8f, 0.6f, 0.7f})};
+        for (int i = 0; i < 4; ++i)
+            quads.push_back(rect(&cell, {-350.0f + 170.0f * float(i) + shift.x, 100 + shift.y}, {120, 120}));
+        return quads;
+    };
+    auto flying = [&](int i, std::vector<DrawQuad>& quads) {
+        quads.push_back(Turned(&block, {-300.0f + 70.0f * float(i), 700.0f - 150.0f * float(i)}, 90, 0.2f * float(i)));
+    };
+    struct Frame {
+        std::vector<DrawQuad> quads;
+        int width = 270, height = 480;
+        std::function<void()> before;  // what changes ahead of it
+    };
+    auto frames = [&](int count, const std::function<Frame(int)>& make) {
+        std::vector<Frame> list;
+        for (int i = 0; i < count; ++i) list.push_back(make(i));
+        return list;
+    };
+    const float shake[] = {0, 1.2f, 1.8f, 2.4f, 5.0f, -1.6f, -1.6f, 0.4f};
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+    } cases[] = {
+        {"blocks fly over a board shaking by parts of a pixel",
+         frames(8,
+                [&](int i) {
+                    Frame f{board({shake[i], -shake[7 - i]}), 270, 480, {}};
+                    flying(i, f.quads);
+                    return f;
+                })},
+        // One alone in its tile, one whose first column is the last of a tile (pixel 127).
+        {"small quads leave the tiles they alone changed",
+         frames(5,
+                [&](int i) {
+                    Frame f{board({0, 0}), 270, 480, {}};
+                    if (i < 3) f.quads.push_back(Flat({430, -900}, {470, -860}, Color::Hex(0x20C040)));
+                    if (i < 3) f.quads.push_back(Flat({-32, -700}, {40, -600}, Color::Hex(0x2040C0)));
+                    return f;
+                })},
+        {"a picture's pixels change under the same pointer",
+         frames(5,
+                [&](int i) {
+                    Frame f{board({0, 0}), 270, 480, {}};
+                    f.quads.push_back(Turned(&cell, {0, -500}, 100, 0.7f));
+                    if (i == 3) f.before = [&] {
+                        for (int x = 0; x < 30; ++x) cell.At(x, 10) = Bitmap::Pack(255, 255, 255, 255);
+                        ++cell.version;
+                    };
+                    return f;
+                })},
+        // Sizes at which the pictures are still drawn at their own size, with bars above and
+        // below, then beside.
+        {"the canvas shrinks in its own storage, then grows",
+         frames(6,
+                [&](int i) {
+                    Frame f{board({0, 0}), 270, 480, {}};
+                    flying(std::min(i, 2), f.quads);
+                    const int sizes[][2] = {{270, 540}, {270, 540}, {270, 480}, {270, 480}, {300, 480}, {300, 480}};
+                    f.width = sizes[i][0];
+                    f.height = sizes[i][1];
+                    return f;
+                })},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryRenderer played(270, 480, 0xFF00FFFFu);
+        std::vector<uint32_t> last;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            const Frame& f = c.frames[i];
+            if (f.before) f.before();
+            played.Resize(f.width, f.height);
+            played.Render(f.quads, Color::Black());
+            MemoryRenderer fresh(f.width, f.height, 0xFFFF0000u);
+            fresh.Render(f.quads, Color::Black());
+            ASSERT_TRUE(played.pixels == fresh.pixels) << "frame " << i;
+            if (i == 0 || f.width != c.frames[i - 1].width) {
+                // All of a first frame, or one of a new size, is told changed.
+                int area = 0;
+                for (const auto& r : played.changed) area += (r.x1 - r.x0) * (r.y1 - r.y0);
+                EXPECT_EQ(area, f.width * f.height) << "frame " << i;
+            } else {
+                for (size_t a = 0; a < played.changed.size(); ++a) {
+                    const auto& r = played.changed[a];
+                    EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= f.width && r.y1 <= f.height && r.x0 < r.x1 && r.y0 < r.y1);
+                    for (size_t b = a + 1; b < played.changed.size(); ++b) {
+                        const auto& o = played.changed[b];
+                        EXPECT_FALSE(r.x0 < o.x1 && o.x0 < r.x1 && r.y0 < o.y1 && o.y0 < r.y1) << "rectangles overlap";
+                    }
+                }
+                int untold = 0;
+                for (int y = 0; y < f.height; ++y) {
+                    for (int x = 0; x < f.width; ++x) {
+                        const size_t at = size_t(y) * size_t(f.width) + size_t(x);
+                        if (played.pixels[at] == last[at]) continue;
+                        untold += std::none_of(played.changed.begin(), played.changed.end(), [&](const auto& r) {
+                            return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+                        });
+                    }
+                }
+                EXPECT_EQ(untold, 0) << "frame " << i << ": changed pixels outside the rectangles told";
+            }
+            last = played.pixels;
+        }
+    }
+}
+
+// A quad moving outside the canvas, or a board moved by less than takes it to other pixels, leaves
+// every tile as it was: nothing to draw, nothing to hand over.
+TEST(SoftwareRenderer, FramesThatOnlyLookDifferentChangeNoTile) {
+    MemoryRenderer renderer(270, 480, 0);
+    auto frame = [](float offscreen, float shift) {
+        return std::vector<DrawQuad>{Flat({-540, -960}, {540, 960}, Color::Hex(0x6A4A30)),
+                                     Flat({-400 + shift, -300}, {400 + shift, 500}, Color::Hex(0x405060)),
+                                     Flat({2000 + offscreen, 0}, {2100 + offscreen, 100}, Color::White())};
+    };
+    renderer.Render(frame(0, 0), Color::Black());
+    EXPECT_FALSE(renderer.changed.empty());
+    renderer.Render(frame(50, 0), Color::Black());
+    EXPECT_TRUE(renderer.changed.empty());
+    renderer.Render(frame(50, 1.0f), Color::Black());  // a quarter of a pixel
+    EXPECT_TRUE(renderer.changed.empty());
+    renderer.Render(frame(50, 3.0f), Color::Black());  // rounds to the next pixel
+    EXPECT_FALSE(renderer.changed.empty());
+}
 
 // Stripes where only the later quads change start from a copy of what stood still under them.
 // After any run of frames, the last one must look exactly as a fresh window draws it.

@@ -7,6 +7,9 @@ namespace engine::sdl {
 
 namespace {
 
+// Changed tiles of a stripe this many columns apart or closer are sent as one rectangle.
+constexpr int JOIN_COLUMNS = 64;
+
 // Drawn straight into the surface when its pixels are laid out as 0xAARRGGBB words.
 bool NativeLayout(const SDL_Surface* s) {
     return s &&
@@ -31,7 +34,15 @@ render::Framebuffer SurfaceRenderer::BeginFrame() {
 
 void SurfaceRenderer::EndFrame() {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window);
+    // Only what changed goes to the window (the whole of it after a resize or an expose).
+    ChangedRects(changed, JOIN_COLUMNS);
+    if (changed.empty()) return;
+    rects.resize(changed.size());
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const render::ClipRect& c = changed[i];
+        rects[i] = {c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+    }
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
 }
 
 bool SurfaceRenderer::SaveScreenshot(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/render/SoftwareRenderer.h"
 
@@ -25,6 +26,8 @@ class SurfaceRenderer : public render::SoftwareRenderer {
   private:
     SDL_Window* window;
     SDL_Surface* surface = nullptr;  // the window's, valid for this frame
+    std::vector<render::ClipRect> changed;
+    std::vector<SDL_Rect> rects;
 };
 
 }  // namespace engine::sdl

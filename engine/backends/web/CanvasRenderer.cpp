@@ -14,6 +14,8 @@ namespace {
 
 // The rows converted and handed over at once.
 constexpr size_t BAND_BYTES = 256 * 1024;
+// Changed tiles of a stripe this many columns apart or closer are handed over as one rectangle.
+constexpr int JOIN_COLUMNS = 128;
 
 uint32_t ToRgba(uint32_t p) {
     return 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
@@ -28,13 +30,13 @@ EM_JS(int, timberfit_canvas2d_open, (const char* selector), {
     return 1;
 });
 
-// `rows` rows of RGBA bytes, put at row `top` of a canvas `width` by `height`.
-EM_JS(void, timberfit_canvas2d_put, (const void* rgba, int width, int height, int top, int rows), {
+// A rectangle of RGBA bytes `w` by `h`, put at (x, y) of a canvas `width` by `height`.
+EM_JS(void, timberfit_canvas2d_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
     const context = Module.timberfitCanvas2d;
     if (!context) return;
     if (context.canvas.width !== width || context.canvas.height !== height) return;
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * rows * 4);
-    context.putImageData(new ImageData(bytes, width, rows), 0, top);
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
+    context.putImageData(new ImageData(bytes, w, h), x, y);
 });
 // clang-format on
 
@@ -69,20 +71,24 @@ render::Framebuffer CanvasRenderer::BeginFrame() {
 }
 
 void CanvasRenderer::EndFrame() {
-    // Only the rows that changed are converted and handed over, each run of them on its own: a
-    // piece dragged over a still board touches a few stripes of the picture, the score others.
-    ChangedRows(runs);
+    // Only the rectangles that changed are converted and handed over: a piece dragged over a still
+    // board touches a few tiles of the picture, the score others. Each hand-over has its cost, so
+    // changes close together in a band of rows go as one.
+    ChangedRects(rects, JOIN_COLUMNS);
     // 0xAARRGGBB words are B, G, R, A in memory; the canvas wants R, G, B, A. A few rows at a
     // time, through a small buffer rather than a second picture of the whole canvas.
-    const int band = std::max(1, int(BAND_BYTES / (size_t(width) * sizeof(uint32_t))));
-    for (const auto& [top, bottom] : runs) {
-        for (int row = top; row < bottom; row += band) {
-            const int rows = std::min(band, bottom - row);
-            const size_t count = size_t(rows) * size_t(width);
-            staging.resize(count);
-            const uint32_t* from = pixels.data() + size_t(row) * size_t(width);
-            for (size_t i = 0; i < count; ++i) staging[i] = ToRgba(from[i]);
-            timberfit_canvas2d_put(staging.data(), width, height, row, rows);
+    for (const render::ClipRect& r : rects) {
+        const int w = r.x1 - r.x0;
+        const int band = std::max(1, int(BAND_BYTES / (size_t(w) * sizeof(uint32_t))));
+        for (int row = r.y0; row < r.y1; row += band) {
+            const int rows = std::min(band, r.y1 - row);
+            staging.resize(size_t(rows) * size_t(w));
+            uint32_t* to = staging.data();
+            for (int y = row; y < row + rows; ++y, to += w) {
+                const uint32_t* from = pixels.data() + size_t(y) * size_t(width) + size_t(r.x0);
+                for (int x = 0; x < w; ++x) to[x] = ToRgba(from[x]);
+            }
+            timberfit_canvas2d_put(staging.data(), width, height, r.x0, row, w, rows);
         }
     }
 }

@@ -30,7 +30,7 @@ class CanvasRenderer : public render::SoftwareRenderer {
 
     std::vector<uint32_t> pixels;   // 0xAARRGGBB, what the rasteriser draws
     std::vector<uint32_t> staging;  // a band of it as RGBA bytes, what the canvas takes
-    std::vector<std::pair<int, int>> runs;  // the rows changed this frame
+    std::vector<render::ClipRect> rects;  // what changed this frame
     int width = 0, height = 0;
 };
 
