@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stb/stb_image_write.h>
 
 #include "engine/Log.h"
@@ -19,6 +20,19 @@ constexpr int JOIN_COLUMNS = 128;
 
 uint32_t ToRgba(uint32_t p) {
     return 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
+
+// ToRgba of `n` pixels, two at a time in a 64-bit word (the page's wasm has no SIMD).
+void ToRgba(const uint32_t* from, uint32_t* to, int n) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint64_t p;
+        std::memcpy(&p, from + i, 8);
+        p = 0xFF000000FF000000ull | (p & 0x0000FF000000FF00ull) | ((p >> 16) & 0x000000FF000000FFull) |
+            ((p & 0x000000FF000000FFull) << 16);
+        std::memcpy(to + i, &p, 8);
+    }
+    if (i < n) to[i] = ToRgba(from[i]);
 }
 
 // clang-format off
@@ -86,7 +100,7 @@ void CanvasRenderer::EndFrame() {
             uint32_t* to = staging.data();
             for (int y = row; y < row + rows; ++y, to += w) {
                 const uint32_t* from = pixels.data() + size_t(y) * size_t(width) + size_t(r.x0);
-                for (int x = 0; x < w; ++x) to[x] = ToRgba(from[x]);
+                ToRgba(from, to, w);
             }
             timberfit_canvas2d_put(staging.data(), width, height, r.x0, row, w, rows);
         }
