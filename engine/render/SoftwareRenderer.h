@@ -46,10 +46,10 @@ class SoftwareRenderer : public FrameRenderer {
     // Shows what was drawn into the framebuffer BeginFrame gave.
     virtual void EndFrame() = 0;
     // For EndFrame: rectangles, apart and top to bottom, that hold every pixel this frame changed
-    // (none when none did: a frame that only looked different). Changed parts of one stripe fewer
-    // than `join` columns apart come as one, for a backend whose every rectangle has its cost.
+    // (none when none did: a frame that only looked different). Changed parts of one stripe
+    // `join` columns apart or closer come as one, for a backend whose every rectangle has its cost.
     void ChangedRects(std::vector<ClipRect>& rects, int join = 0);
-    // The tiles changes are told in: a stripe's rows by a band of columns.
+    // A tile, the grain of what is kept and told changed: a stripe's rows by a band of columns.
     static constexpr int STRIPE_ROWS = 32, TILE_COLUMNS = 64;
 
   private:
