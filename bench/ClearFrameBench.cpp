@@ -17,6 +17,7 @@
 #include "app/GameSession.h"
 #include "engine/TextRaster.h"
 #include "engine/backends/sdl/SdlWindow.h"
+#include "engine/render/SoftwareRenderer.h"
 
 // The game's own busiest frames, as bench/desktop-figures makes them (a six-line clear at 1080 by
 // 1920 while the screen shakes), recorded once in this process from the real game and then
@@ -28,8 +29,8 @@
 // TIMBERFIT_CLEAR_HASHES=FILE writes, for every frame replayed, a hash of the whole window after
 // it: two builds that write the same file drew the same pixels. TIMBERFIT_CLEAR_SIZE=WxH replays
 // in a window of that size (the page's 1170x2532, say) instead of 1080 by 1920.
-// TIMBERFIT_CLEAR_FRAMES=1 lists every frame's best time; TIMBERFIT_CLEAR_DUMP=N the quads of frame N
-// after the drop.
+// TIMBERFIT_CLEAR_FRAMES=1 lists every frame's best time and the tiles it drew again (of all of
+// them); TIMBERFIT_CLEAR_DUMP=N the quads of frame N after the drop.
 namespace {
 
 using engine::Bitmap;
@@ -197,9 +198,10 @@ double ThreadCpuMs() {
 }
 
 // Replays the recording in a fresh window; `ms` gets each frame's drawing time and `cpu` the
-// processor time this thread spent on it (with one thread, what a busy machine does not inflate).
+// processor time this thread spent on it (with one thread, what a busy machine does not inflate);
+// `tiles` the tiles it drew again, of `allTiles`.
 bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& cpu, std::vector<uint64_t>* hashes,
-            std::string& error) {
+            std::vector<size_t>& tiles, size_t& allTiles, std::string& error) {
     int width = 1080, height = 1920;
     if (const char* size = std::getenv("TIMBERFIT_CLEAR_SIZE")) std::sscanf(size, "%dx%d", &width, &height);
     auto window = CpuWindow(error, width, height);
@@ -209,6 +211,8 @@ bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& 
     std::vector<DrawQuad> quads;
     ms.assign(rec.frames.size(), 0.0);
     cpu.assign(rec.frames.size(), 0.0);
+    tiles.assign(rec.frames.size(), 0);
+    const auto* software = dynamic_cast<const engine::render::SoftwareRenderer*>(&renderer);
     for (size_t i = 0; i < rec.frames.size(); ++i) {
         const RecordedFrame& f = rec.frames[i];
         for (const auto& [slot, bitmap] : f.updates) slots[slot] = bitmap;
@@ -224,6 +228,7 @@ bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& 
             cpu[i] = ThreadCpuMs() - started;
         }
         ms[i] = renderer.FramesDrawn() > before ? renderer.LastDrawMilliseconds() : 0.0;
+        if (software && renderer.FramesDrawn() > before) tiles[i] = software->TilesDrawn(), allTiles = software->Tiles();
         if (hashes) hashes->push_back(SurfaceHash(*window));
         if (const char* shot = std::getenv("TIMBERFIT_CLEAR_SHOT"); shot && i == rec.timedFrom + size_t(std::atoi(shot)))
             SDL_SaveBMP(SDL_GetWindowSurface(window->Handle()), "clear-frame.bmp");
@@ -258,11 +263,13 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
     setenv("TIMBERFIT_RENDER_THREADS", std::to_string(state.range(0)).c_str(), 1);
     std::vector<double> best, ms, bestCpu, cpu;
     std::vector<uint64_t> hashes;
+    std::vector<size_t> tiles;
+    size_t allTiles = 0;
     const char* hashFile = std::getenv("TIMBERFIT_CLEAR_HASHES");
     std::string error;
     for (auto _ : state) {
         hashes.clear();
-        if (!Replay(rec, ms, cpu, hashFile ? &hashes : nullptr, error)) {
+        if (!Replay(rec, ms, cpu, hashFile ? &hashes : nullptr, tiles, allTiles, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
@@ -288,8 +295,8 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
     state.counters["mean_cpu_ms"] = sumCpu / double(best.size() - rec.timedFrom);
     if (std::getenv("TIMBERFIT_CLEAR_FRAMES")) {
         for (size_t i = rec.timedFrom; i < best.size(); ++i)
-            std::fprintf(stderr, "%zu %.2f %.2f quads %zu changed bitmaps %zu\n", i - rec.timedFrom, best[i], bestCpu[i],
-                         rec.frames[i].quads.size(), rec.frames[i].updates.size());
+            std::fprintf(stderr, "%zu %.2f %.2f quads %zu changed bitmaps %zu tiles drawn %zu of %zu\n", i - rec.timedFrom,
+                         best[i], bestCpu[i], rec.frames[i].quads.size(), rec.frames[i].updates.size(), tiles[i], allTiles);
     }
     if (const char* dump = std::getenv("TIMBERFIT_CLEAR_DUMP")) {
         // One frame's quads in canvas units: the slot of the bitmap (-1: flat) and its size.

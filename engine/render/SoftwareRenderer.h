@@ -36,6 +36,9 @@ class SoftwareRenderer : public FrameRenderer {
     size_t ScaledTextures() const { return scaled.size(); }
     size_t TextureBytes() const override;
     const char* Name() const override { return "cpu"; }
+    // Of the last frame drawn: the tiles drawn again, and all of them.
+    size_t TilesDrawn() const { return size_t(std::count(changedTiles.begin(), changedTiles.end(), 1)); }
+    size_t Tiles() const { return changedTiles.size(); }
 
   protected:
     void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) final;
