@@ -351,6 +351,10 @@ void SoftwareRenderer::DrawStripe(int stripe) {
         shown[c] = hashes[size_t(c)];
         changed[c] = 1;
     }
+    // A lone kept tile between changed ones is drawn with them (the same pixels again): a part of
+    // its own costs each quad's setup once more.
+    for (int c = 1; c + 1 < tileColumns; ++c)
+        if (!changed[c] && changed[c - 1] && changed[c + 1]) changed[c] = 1;
     // Each run of changed tiles is drawn as one, clipped to itself.
     for (int c = 0; c < tileColumns;) {
         if (!changed[c]) {
