@@ -1,6 +1,7 @@
 #include "engine/render/Rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,10 @@
 
 namespace engine::render {
 namespace {
+
+// Off only in tests, which draw every case both ways and compare.
+std::atomic<bool> vectorPaths{true};
+inline bool Vector() { return vectorPaths.load(std::memory_order_relaxed); }
 
 // The quad's colour as multipliers of a premultiplied texel (0..256 each).
 struct Tint {
@@ -45,7 +50,7 @@ inline void FetchNearest(const uint32_t* texels, int stride, bool wide, int32_t 
                          int32_t dfv, uint32_t* out, int n) {
     int k = 0;
 #if defined(__SSE2__)
-    if (!wide) {
+    if (!wide && Vector()) {
         // Four at a time: column and row as the halves of one lane, made an index by one multiply-add.
         __m128i u = _mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu);
         __m128i v = _mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv);
@@ -112,7 +117,8 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
     const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
-    for (; i + 4 <= n; i += 4) {
+    const int vectorEnd = Vector() ? n : 0;
+    for (; i + 4 <= vectorEnd; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const int full = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alpha), alpha));
         if (full == 0xFFFF) {
@@ -275,23 +281,52 @@ inline uint32_t Filtered(const Texture& texture, int32_t fu, int32_t fv) {
     return Mixed(Mixed(top[x0], top[x1], wx), Mixed(bottom[x0], bottom[x1], wx), wy);
 }
 
+// a / b rounded toward zero, as for ints. In doubles the quotient of two ints is never rounded
+// across a whole number (it is off by less than 1 / |b|), and two divisions of doubles overlap where
+// two of ints wait for each other.
+inline int32_t Quotient(int32_t a, int32_t b) {
+#if defined(__SSE2__)
+    return int32_t(double(a) / double(b));
+#else
+    return a / b;
+#endif
+}
+
 // A coordinate `k` steps on (inside the texture, as every step of a row is).
 inline int32_t Step(int32_t from, int32_t step, int k) { return int32_t(int64_t(from) + int64_t(step) * k); }
 
 // FetchNearest from the marked texels, and the texture filtered where a texel is marked.
 inline void FetchMarked(const Texture& texture, const uint32_t* marked, bool wide, int32_t fu, int32_t fv,
                         int32_t dfu, int32_t dfv, uint32_t* out, int n) {
-    FetchNearest(marked, texture.width, wide, fu, fv, dfu, dfv, out, n);
     int k = 0;
 #if defined(__SSE2__)
-    const __m128i mark = _mm_set1_epi32(int32_t(Texture::EDGE_MARK));
-    for (; k + 4 <= n; k += 4) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, mark)) == 0) continue;
-        for (int j = k; j < k + 4; ++j)
-            if (out[j] == Texture::EDGE_MARK) out[j] = Filtered(texture, Step(fu, dfu, j), Step(fv, dfv, j));
+    if (!wide && Vector()) {
+        // As FetchNearest, but the four texels are gathered in a register, so the mark is looked
+        // for there and not read back from memory just written.
+        __m128i u = _mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu);
+        __m128i v = _mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv);
+        const __m128i du = _mm_set1_epi32(4 * dfu), dv = _mm_set1_epi32(4 * dfv);
+        const __m128i rowHalf = _mm_set1_epi32(int32_t(0xFFFF0000u)),
+                      scale = _mm_set1_epi32(1 | (texture.width << 16));
+        const __m128i mark = _mm_set1_epi32(int32_t(Texture::EDGE_MARK));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i pairs = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, rowHalf));
+            const __m128i at = _mm_madd_epi16(pairs, scale);
+            const __m128i t0 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(at)]));
+            const __m128i t1 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0x55))]));
+            const __m128i t2 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xAA))]));
+            const __m128i t3 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xFF))]));
+            const __m128i four = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), four);
+            u = _mm_add_epi32(u, du);
+            v = _mm_add_epi32(v, dv);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, mark)) == 0) continue;
+            for (int j = k; j < k + 4; ++j)
+                if (out[j] == Texture::EDGE_MARK) out[j] = Filtered(texture, Step(fu, dfu, j), Step(fv, dfv, j));
+        }
     }
 #endif
+    FetchNearest(marked, texture.width, wide, Step(fu, dfu, k), Step(fv, dfv, k), dfu, dfv, out + k, n - k);
     for (; k < n; ++k)
         if (out[k] == Texture::EDGE_MARK) out[k] = Filtered(texture, Step(fu, dfu, k), Step(fv, dfv, k));
 }
@@ -574,7 +609,8 @@ Texture Texture::FromBitmap(const Bitmap& bitmap) {
         x = _mm_or_si128(_mm_andnot_si128(alphaLane, x), _mm_and_si128(alphaLane, a));
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xC6), 0xC6);  // lanes 2, 1, 0, 3
     };
-    for (; i + 4 <= n; i += 4) {
+    const size_t vectorEnd = Vector() ? n : 0;
+    for (; i + 4 <= vectorEnd; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         alphas = _mm_and_si128(alphas, p);
         const __m128i lo = half(_mm_unpacklo_epi8(p, zero)), hi = half(_mm_unpackhi_epi8(p, zero));
@@ -672,6 +708,7 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
     const int* columnCount = columns.count.data();
     const int* columnIndex = columns.index.data();
     const int* columnWeight = columns.weight.data();
+    [[maybe_unused]] const bool vector = Vector();
     auto line = [&](int y) -> const uint16_t* {
         uint16_t* dst = ring.data() + size_t(y % span) * lineSize;
         if (ringRow[size_t(y % span)] == y) return dst;
@@ -682,7 +719,7 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
         const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(8), bias = _mm_set1_epi32(32768);
         const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
         auto texel = [&](int k) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[columnIndex[k]])), zero); };
-        for (int x = 0; x < out.width; ++x) {
+        for (int x = 0; x < out.width && vector; ++x) {
             const int first = columnFirst[x], end = first + columnCount[x];
             __m128i sum = zero;
             int k = first;
@@ -696,7 +733,8 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             const __m128i v = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(sum, round), 4), bias);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + size_t(x) * 4), _mm_xor_si128(_mm_packs_epi32(v, v), flip));
         }
-#else
+        if (vector) return dst;
+#endif
         for (int x = 0; x < out.width; ++x) {
             uint32_t b = 0, g = 0, r = 0, a = 0;
             const int first = columnFirst[x], end = first + columnCount[x];
@@ -713,7 +751,6 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             o[2] = uint16_t((r + 8) >> 4);
             o[3] = uint16_t((a + 8) >> 4);
         }
-#endif
         return dst;
     };
     out.pixels.resize(size_t(out.width) * size_t(out.height));
@@ -729,7 +766,7 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
 #if defined(__SSE2__)
             // Eight channels at a time, in 32 bits.
             const __m128i weight = _mm_set1_epi16(int16_t(w));
-            for (; i + 8 <= lineSize; i += 8) {
+            for (; i + 8 <= lineSize && vector; i += 8) {
                 __m128i lo, hi;
                 Products(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), weight, lo, hi);
                 __m128i* at = reinterpret_cast<__m128i*>(sum + i);
@@ -763,6 +800,9 @@ bool Stretch::Of(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
     };
     taps(AxisTaps(srcX, srcW, dstW, texture.width), out.columns);
     taps(AxisTaps(srcY, srcH, dstH, texture.height), out.rows);
+    out.columnWeights.resize(out.columns.size());
+    for (size_t x = 0; x < out.columns.size(); ++x)
+        out.columnWeights[x] = out.columns[x].firstWeight | (out.columns[x].secondWeight << 16);
     out.width = dstW;
     out.height = dstH;
     out.opaque = texture.opaque;
@@ -789,6 +829,8 @@ bool Stretch::Of(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
     }
     return true;
 }
+
+void Rasterizer::UseVectorPaths(bool on) { vectorPaths.store(on, std::memory_order_relaxed); }
 
 void Rasterizer::Fill(Framebuffer& fb, const ClipRect& clip, uint32_t argb) {
     for (int y = std::max(0, clip.y0); y < std::min(fb.height, clip.y1); ++y) {
@@ -869,6 +911,14 @@ void BlendTinted(uint32_t* d, const uint32_t* s, int n, const Tint& tint) {
     }
 }
 
+// How the stretch's horizontal sums are kept: less 32768 (as signed 16 bits) where they are
+// multiplied four channels at a time, as they are elsewhere.
+#if defined(__SSE2__)
+constexpr unsigned SUM_BIAS = 0x8000u;
+#else
+constexpr unsigned SUM_BIAS = 0;
+#endif
+
 // The horizontal sums of a stretch's source rows (four channels, 8 bits of fraction, as
 // Resampled keeps them), made in blocks of columns as the parts drawn need them: a row of the
 // source serves the two or three rows drawn from it.
@@ -916,20 +966,23 @@ class StretchLines {
             const int end = std::min(stretch->width, (block + 1) * BLOCK);
             int x = block * BLOCK;
 #if defined(__SSE2__)
-            // Both taps in one multiply-add, two columns at a time.
-            const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi32(8), bias = _mm_set1_epi32(32768);
-            const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
-            auto column = [&](int at) {
-                const Stretch::Tap& c = stretch->columns[size_t(at)];
-                const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.first])), zero);
-                const __m128i q = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.second])), zero);
-                const __m128i w = _mm_set1_epi32(c.firstWeight | (c.secondWeight << 16));
-                // (sum + 8) >> 4 is below 65536: taken 32768 off to pack as signed, put back after.
-                return _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(p, q), w), eight), 4), bias);
-            };
-            for (; x + 2 <= end; x += 2) {
-                const __m128i two = _mm_xor_si128(_mm_packs_epi32(column(x), column(x + 1)), flip);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(line.sums.data() + size_t(x) * 4), two);
+            if (Vector() && stretch->columnWeights.size() == stretch->columns.size()) {
+                // Both taps in one multiply-add, two columns at a time, kept 32768 down (SUM_BIAS).
+                const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(8 - (32768 << 4));
+                const Stretch::Tap* taps = stretch->columns.data();
+                const int32_t* weights = stretch->columnWeights.data();
+                auto column = [&](int at) {
+                    const Stretch::Tap& c = taps[at];
+                    const __m128i pq = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[c.first])),
+                                                          _mm_cvtsi32_si128(int(src[c.second])));
+                    // Each channel of the first texel beside the same of the second.
+                    const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(pq, _mm_srli_si128(pq, 4)), zero);
+                    // (sum + 8) >> 4 is below 65536, less 32768 it packs as signed: one shift for both.
+                    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weights[at])), round), 4);
+                };
+                for (; x + 2 <= end; x += 2)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.sums.data() + size_t(x) * 4),
+                                     _mm_packs_epi32(column(x), column(x + 1)));
             }
 #endif
             for (; x < end; ++x) {
@@ -938,7 +991,7 @@ class StretchLines {
                 const uint32_t p = src[c.first], q = src[c.second];
                 const uint32_t wp = uint32_t(c.firstWeight), wq = uint32_t(c.secondWeight);
                 for (int ch = 0; ch < 4; ++ch)
-                    o[ch] = uint16_t((((p >> (8 * ch)) & 255) * wp + ((q >> (8 * ch)) & 255) * wq + 8) >> 4);
+                    o[ch] = uint16_t(((((p >> (8 * ch)) & 255) * wp + ((q >> (8 * ch)) & 255) * wq + 8) >> 4) ^ SUM_BIAS);
             }
         }
     }
@@ -953,17 +1006,18 @@ void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint
                  [[maybe_unused]] bool opaque, uint32_t* out) {
     int k = 0;
 #if defined(__SSE2__)
-    // Each channel of both rows in one multiply-add: the sums are taken 32768 down to multiply as
-    // signed, which takes 32768 times both weights off the result, put back with the rounding.
-    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    // Each channel of both rows in one multiply-add: the sums are kept 32768 down (SUM_BIAS) to
+    // multiply as signed, which takes 32768 times both weights off the result, put back with the
+    // rounding.
     const __m128i weights = _mm_set1_epi32(int32_t(up | (low << 16)));
     const __m128i bias = _mm_set1_epi32(int32_t(32768u * (up + low) + (1u << 19)));
     auto pixel = [&](__m128i pairs) { return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), bias), 20); };
-    for (; k + 4 <= count; k += 4) {
-        const __m128i t0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4)), flip);
-        const __m128i t1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4 + 8)), flip);
-        const __m128i b0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4)), flip);
-        const __m128i b1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4 + 8)), flip);
+    const int vectorEnd = Vector() ? count : 0;
+    for (; k + 4 <= vectorEnd; k += 4) {
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4 + 8));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4 + 8));
         const __m128i first = _mm_packs_epi32(pixel(_mm_unpacklo_epi16(t0, b0)), pixel(_mm_unpackhi_epi16(t0, b0)));
         const __m128i second = _mm_packs_epi32(pixel(_mm_unpacklo_epi16(t1, b1)), pixel(_mm_unpackhi_epi16(t1, b1)));
         __m128i v = _mm_packus_epi16(first, second);
@@ -979,8 +1033,8 @@ void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint
     for (; k < count; ++k) {
         uint32_t v[4];
         for (int ch = 0; ch < 4; ++ch)
-            v[ch] = ((1u << 19) + uint32_t(upper[size_t(k) * 4 + size_t(ch)]) * up +
-                     uint32_t(lower[size_t(k) * 4 + size_t(ch)]) * low) >> 20;
+            v[ch] = ((1u << 19) + uint32_t(upper[size_t(k) * 4 + size_t(ch)] ^ SUM_BIAS) * up +
+                     uint32_t(lower[size_t(k) * 4 + size_t(ch)] ^ SUM_BIAS) * low) >> 20;
         const uint32_t alpha = std::min(255u, v[3]);
         out[k] = (alpha << 24) | (std::min(v[2], alpha) << 16) | (std::min(v[1], alpha) << 8) | std::min(v[0], alpha);
     }
@@ -1144,7 +1198,7 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
             const float sb = sa + ds * float(n - 1), tb = ta + dt * float(n - 1);
             fu0 = fixed(u0 + sa * du, texture.width), fv0 = fixed(v0 + ta * dv, texture.height);
             const int32_t lastU = fixed(u0 + sb * du, texture.width), lastV = fixed(v0 + tb * dv, texture.height);
-            dfu = n > 1 ? (lastU - fu0) / (n - 1) : 0, dfv = n > 1 ? (lastV - fv0) / (n - 1) : 0;
+            if (n > 1) dfu = Quotient(lastU - fu0, n - 1), dfv = Quotient(lastV - fv0, n - 1);
         }
         uint32_t fetched[CHUNK];
         pieces(y, xa, xb, [&](int a, int b) {
