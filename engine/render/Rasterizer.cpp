@@ -946,6 +946,7 @@ class StretchLines {
         int row = -1;
         std::vector<uint16_t> sums;
         std::vector<uint8_t> made;
+        int madeFrom = 0, madeTo = 0;  // blocks all made, so most rows need not look at each
     };
     Line& Find(int row, int keep) {
         for (Line& line : lines)
@@ -956,11 +957,20 @@ class StretchLines {
         free->row = row;
         free->sums.resize(size_t(stretch->width) * 4);
         free->made.assign(size_t((stretch->width + BLOCK - 1) / BLOCK), 0);
+        free->madeFrom = free->madeTo = 0;
         return *free;
     }
     void Make(Line& line, int a, int b) {
         const uint32_t* src = texture->pixels.data() + size_t(line.row) * size_t(texture->width);
-        for (int block = a / BLOCK; block * BLOCK < b; ++block) {
+        const int first = a / BLOCK, last = (b + BLOCK - 1) / BLOCK;
+        if (first >= line.madeFrom && last <= line.madeTo) return;
+        if (last >= line.madeFrom && first <= line.madeTo) {
+            line.madeFrom = std::min(line.madeFrom, first);
+            line.madeTo = std::max(line.madeTo, last);
+        } else if (last - first > line.madeTo - line.madeFrom) {
+            line.madeFrom = first, line.madeTo = last;
+        }
+        for (int block = first; block < last; ++block) {
             if (line.made[size_t(block)]) continue;
             line.made[size_t(block)] = 1;
             const int end = std::min(stretch->width, (block + 1) * BLOCK);
@@ -1182,7 +1192,60 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
             const int lastU = texture.width - 1, lastV = texture.height - 1;
             // Each pixel's values come from its own column, so it comes out the same wherever a
             // part starts.
-            for (int x = a; x < b; ++x) {
+            int x = a;
+#if defined(__SSE2__)
+            if (!wide && Vector()) {
+                // Four columns at a time, in the same operations on floats in the same order; the
+                // columns past b are clamped into the texture like the rest and not kept.
+                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+                const __m128 vs0 = _mm_set1_ps(s0), vds = _mm_set1_ps(ds), vt0 = _mm_set1_ps(t0), vdt = _mm_set1_ps(dt);
+                const __m128 ls = _mm_set1_ps(edges.ls), lt = _mm_set1_ps(edges.lt);
+                const __m128 ls1 = _mm_add_ps(ls, one), lt1 = _mm_add_ps(lt, one);
+                const __m128 vu0 = _mm_set1_ps(u0), vdu = _mm_set1_ps(du), vv0 = _mm_set1_ps(v0), vdv = _mm_set1_ps(dv);
+                const __m128 maxU = _mm_set1_ps(float(lastU)), maxV = _mm_set1_ps(float(lastV));
+                const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), full = _mm_set1_epi32(256);
+                const __m128i scale = _mm_set1_epi32(1 | (stride << 16)), zeroi = _mm_setzero_si128();
+                // EdgeCoverage::Across: std::min(v, 1) is min(1, v) here and std::max(0, v) max(v, 0).
+                auto across = [&](__m128 in, __m128 width1) {
+                    const __m128 sum = _mm_add_ps(_mm_min_ps(one, in), _mm_min_ps(one, _mm_sub_ps(width1, in)));
+                    return _mm_max_ps(_mm_sub_ps(sum, one), zero);
+                };
+                for (; x < b; x += 4) {
+                    const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), lanes));
+                    const __m128 s = _mm_add_ps(vs0, _mm_mul_ps(vds, fx)), t = _mm_add_ps(vt0, _mm_mul_ps(vdt, fx));
+                    const __m128 covered = _mm_mul_ps(across(_mm_add_ps(_mm_mul_ps(s, ls), half), ls1),
+                                                      across(_mm_add_ps(_mm_mul_ps(t, lt), half), lt1));
+                    __m128i cover = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(covered, _mm_set1_ps(256.0f)), half));
+                    // At most 256, where Scaled keeps the texel: p × 256 >> 8 is p.
+                    const __m128i over = _mm_cmpgt_epi32(cover, full);
+                    cover = _mm_or_si128(_mm_and_si128(over, full), _mm_andnot_si128(over, cover));
+                    const __m128i tu = _mm_cvttps_epi32(_mm_min_ps(maxU, _mm_max_ps(_mm_add_ps(vu0, _mm_mul_ps(s, vdu)), zero)));
+                    const __m128i tv = _mm_cvttps_epi32(_mm_min_ps(maxV, _mm_max_ps(_mm_add_ps(vv0, _mm_mul_ps(t, vdv)), zero)));
+                    const __m128i at = _mm_madd_epi16(_mm_or_si128(tu, _mm_slli_epi32(tv, 16)), scale);
+                    const __m128i t0 = _mm_cvtsi32_si128(int(texels[_mm_cvtsi128_si32(at)]));
+                    const __m128i t1 = _mm_cvtsi32_si128(int(texels[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0x55))]));
+                    const __m128i t2 = _mm_cvtsi32_si128(int(texels[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xAA))]));
+                    const __m128i t3 = _mm_cvtsi32_si128(int(texels[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xFF))]));
+                    const __m128i four = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+                    // Each channel times its pixel's cover, >> 8, as Scaled does.
+                    const __m128i c16 = _mm_packs_epi32(cover, cover);
+                    const __m128i pairs = _mm_unpacklo_epi16(c16, c16);
+                    const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(four, zeroi), _mm_unpacklo_epi32(pairs, pairs));
+                    const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(four, zeroi), _mm_unpackhi_epi32(pairs, pairs));
+                    const __m128i result = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+                    if (b - x >= 4) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(into), result);
+                        into += 4;
+                    } else {
+                        alignas(16) uint32_t kept[4];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(kept), result);
+                        for (int k = 0; k < b - x; ++k) *into++ = kept[k];
+                    }
+                }
+                return;
+            }
+#endif
+            for (; x < b; ++x) {
                 const float s = s0 + ds * float(x), t = t0 + dt * float(x);
                 const float covered = EdgeCoverage::Across(s * edges.ls + 0.5f, edges.ls) *
                                       EdgeCoverage::Across(t * edges.lt + 0.5f, edges.lt);
