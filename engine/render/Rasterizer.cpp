@@ -281,6 +281,29 @@ inline uint32_t Filtered(const Texture& texture, int32_t fu, int32_t fv) {
     return Mixed(Mixed(top[x0], top[x1], wx), Mixed(bottom[x0], bottom[x1], wx), wy);
 }
 
+#if defined(__SSE2__)
+// Filtered, each step on all four channels at once: (p × (256 - w) + q × w) >> 8 fits 16 bits.
+inline uint32_t FilteredFour(const Texture& texture, int32_t fu, int32_t fv) {
+    const int32_t u = fu - 32768, v = fv - 32768;
+    const int x0 = std::clamp(u >> 16, 0, texture.width - 1), y0 = std::clamp(v >> 16, 0, texture.height - 1);
+    const int x1 = std::min(x0 + 1, texture.width - 1), y1 = std::min(y0 + 1, texture.height - 1);
+    const int wx = u < 0 ? 0 : (u >> 8) & 255, wy = v < 0 ? 0 : (v >> 8) & 255;
+    const uint32_t* top = texture.pixels.data() + size_t(y0) * size_t(texture.width);
+    const uint32_t* bottom = texture.pixels.data() + size_t(y1) * size_t(texture.width);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i across = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - wx)), _mm_set1_epi16(int16_t(wx)));
+    const __m128i down = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - wy)), _mm_set1_epi16(int16_t(wy)));
+    auto mix = [&](const uint32_t* row) {  // the row's two texels between them, in the low four lanes
+        const __m128i two = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x0])), _mm_cvtsi32_si128(int(row[x1])));
+        const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(two, zero), across);
+        return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+    };
+    const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi64(mix(top), mix(bottom)), down);
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+}
+#endif
+
 // a / b rounded toward zero, as for ints. In doubles the quotient of two ints is never rounded
 // across a whole number (it is off by less than 1 / |b|), and two divisions of doubles overlap where
 // two of ints wait for each other.
@@ -322,7 +345,7 @@ inline void FetchMarked(const Texture& texture, const uint32_t* marked, bool wid
             v = _mm_add_epi32(v, dv);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, mark)) == 0) continue;
             for (int j = k; j < k + 4; ++j)
-                if (out[j] == Texture::EDGE_MARK) out[j] = Filtered(texture, Step(fu, dfu, j), Step(fv, dfv, j));
+                if (out[j] == Texture::EDGE_MARK) out[j] = FilteredFour(texture, Step(fu, dfu, j), Step(fv, dfv, j));
         }
     }
 #endif
@@ -486,7 +509,12 @@ class Uncovered {
             draw(xa, xb);
             return;
         }
-        if (fromCores > 0 && hidden.size() > 1) std::sort(hidden.begin(), hidden.end());
+        if (fromCores > 0 && hidden.size() > 16) {
+            std::sort(hidden.begin(), hidden.end());
+        } else if (fromCores > 0) {  // a handful, as nearly always: sorted in place without a call
+            for (size_t i = 1; i < hidden.size(); ++i)
+                for (size_t j = i; j > 0 && hidden[j] < hidden[j - 1]; --j) std::swap(hidden[j], hidden[j - 1]);
+        }
         int at = xa;
         for (const auto& [a, b] : hidden) {
             if (b <= at) continue;
