@@ -116,7 +116,7 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    const __m128i low255 = _mm_set1_epi32(255), c128 = _mm_set1_epi16(128);
     const int vectorEnd = Vector() ? n : 0;
     for (; i + 4 <= vectorEnd; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -127,14 +127,15 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n) {
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        auto half = [&](__m128i s16, __m128i d16) {
-            // 255 - alpha in each channel's lane, then (x + 128 + (x >> 8)) >> 8 as Over rounds.
-            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-            const __m128i x = _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a));
+        // 255 - alpha in both 16-bit halves of each pixel's lane, then in each of its channels' lanes.
+        const __m128i inverse = _mm_xor_si128(_mm_srli_epi32(src, 24), low255);
+        const __m128i both = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+        auto half = [&](__m128i d16, __m128i inv) {  // (x + 128 + (x >> 8)) >> 8 as Over rounds
+            const __m128i x = _mm_mullo_epi16(d16, inv);
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, c128), _mm_srli_epi16(x, 8)), 8);
         };
-        const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        const __m128i lo = half(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(both, both));
+        const __m128i hi = half(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(both, both));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi32(src, _mm_packus_epi16(lo, hi)));
     }
 #endif
