@@ -1033,13 +1033,22 @@ class StretchLines {
                                      _mm_packs_epi32(column(x), column(x + 1)));
             }
 #endif
+            // Channels 0 and 2, 1 and 3 in the halves of 64 bits: a sum stays within its 32.
+            constexpr uint64_t HALVES = 0x0000FFFF0000FFFFull, EIGHT = 8 | (8ull << 32);
+            auto spread = [](uint32_t p, uint64_t& even, uint64_t& odd) {
+                even = (p & 255) | (uint64_t(p & 0xFF0000u) << 16);
+                odd = ((p >> 8) & 255) | (uint64_t(p >> 24) << 32);
+            };
             for (; x < end; ++x) {
                 const Stretch::Tap& c = stretch->columns[size_t(x)];
-                uint16_t* o = line.sums.data() + size_t(x) * 4;
-                const uint32_t p = src[c.first], q = src[c.second];
-                const uint32_t wp = uint32_t(c.firstWeight), wq = uint32_t(c.secondWeight);
-                for (int ch = 0; ch < 4; ++ch)
-                    o[ch] = uint16_t(((((p >> (8 * ch)) & 255) * wp + ((q >> (8 * ch)) & 255) * wq + 8) >> 4) ^ SUM_BIAS);
+                const uint64_t wp = uint64_t(c.firstWeight), wq = uint64_t(c.secondWeight);
+                uint64_t pe, po, qe, qo;
+                spread(src[c.first], pe, po);
+                spread(src[c.second], qe, qo);
+                const uint64_t even = ((pe * wp + qe * wq + EIGHT) >> 4) & HALVES;
+                const uint64_t odd = ((po * wp + qo * wq + EIGHT) >> 4) & HALVES;
+                const uint64_t four = (even | (odd << 16)) ^ (uint64_t(SUM_BIAS) * 0x0001000100010001ull);
+                std::memcpy(line.sums.data() + size_t(x) * 4, &four, 8);
             }
         }
     }
@@ -1078,13 +1087,20 @@ void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);
     }
 #endif
+    // Channels 0 and 2, 1 and 3 in the halves of 64 bits: a sum stays below 2^29.
+    constexpr uint64_t HALVES = 0x0000FFFF0000FFFFull, HALF = (1ull << 19) | (1ull << 51);
+    const uint64_t flip = uint64_t(SUM_BIAS) * 0x0001000100010001ull;
     for (; k < count; ++k) {
-        uint32_t v[4];
-        for (int ch = 0; ch < 4; ++ch)
-            v[ch] = ((1u << 19) + uint32_t(upper[size_t(k) * 4 + size_t(ch)] ^ SUM_BIAS) * up +
-                     uint32_t(lower[size_t(k) * 4 + size_t(ch)] ^ SUM_BIAS) * low) >> 20;
-        const uint32_t alpha = std::min(255u, v[3]);
-        out[k] = (alpha << 24) | (std::min(v[2], alpha) << 16) | (std::min(v[1], alpha) << 8) | std::min(v[0], alpha);
+        uint64_t u, l;
+        std::memcpy(&u, upper + size_t(k) * 4, 8);
+        std::memcpy(&l, lower + size_t(k) * 4, 8);
+        u ^= flip, l ^= flip;
+        const uint64_t even = (u & HALVES) * up + (l & HALVES) * low + HALF;
+        const uint64_t odd = ((u >> 16) & HALVES) * up + ((l >> 16) & HALVES) * low + HALF;
+        const uint32_t v0 = uint32_t(even >> 20) & 0xFFF, v2 = uint32_t(even >> 52);
+        const uint32_t v1 = uint32_t(odd >> 20) & 0xFFF, v3 = uint32_t(odd >> 52);
+        const uint32_t alpha = std::min(255u, v3);
+        out[k] = (alpha << 24) | (std::min(v2, alpha) << 16) | (std::min(v1, alpha) << 8) | std::min(v0, alpha);
     }
 }
 
