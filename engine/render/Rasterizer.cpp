@@ -1010,21 +1010,15 @@ class StretchLines {
                 const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(8 - (32768 << 4));
                 const Stretch::Tap* taps = stretch->columns.data();
                 const int32_t* weights = stretch->columnWeights.data();
-                // Growing, neighbouring columns mostly take the same two texels: made once for them.
-                int first = -1, second = -1;
-                __m128i pairs = zero;
                 // The rows are made top to bottom: the next one's texels asked for now.
                 if (line.row + 1 < texture->height)
                     _mm_prefetch(reinterpret_cast<const char*>(src + texture->width + taps[x].first), _MM_HINT_T0);
                 auto column = [&](int at) {
                     const Stretch::Tap& c = taps[at];
-                    if (c.first != first || c.second != second) {
-                        first = c.first, second = c.second;
-                        const __m128i pq = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[first])),
-                                                              _mm_cvtsi32_si128(int(src[second])));
-                        // Each channel of the first texel beside the same of the second.
-                        pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(pq, _mm_srli_si128(pq, 4)), zero);
-                    }
+                    const __m128i pq = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[c.first])),
+                                                          _mm_cvtsi32_si128(int(src[c.second])));
+                    // Each channel of the first texel beside the same of the second.
+                    const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(pq, _mm_srli_si128(pq, 4)), zero);
                     // (sum + 8) >> 4 is below 65536, less 32768 it packs as signed: one shift for both.
                     return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weights[at])), round), 4);
                 };
