@@ -151,7 +151,7 @@ void BM_SoftwareRenderer_FlyingBlocks(benchmark::State& state) {
 BENCHMARK(BM_SoftwareRenderer_FlyingBlocks)->Arg(1)->Arg(4)->UseManualTime()->Iterations(270)->Unit(benchmark::kMillisecond);
 
 // One turned 150-pixel block over a stripe-sized framebuffer: the inner loop of the flying blocks.
-void BM_Rasterizer_TurnedBlock(benchmark::State& state) {
+void TurnedBlock(benchmark::State& state, bool vector) {
     const bool shadow = state.range(0) == 1, outlined = state.range(0) == 2;
     Bitmap picture = Picture(118, 118, 6, shadow ? 12 : outlined ? 0 : 3, shadow ? 90 : 255);
     if (outlined) {  // a painted dark outline on a clear margin, as the game's blocks have
@@ -174,15 +174,41 @@ void BM_Rasterizer_TurnedBlock(benchmark::State& state) {
         q.y[i] = 128 + corners[i][0] * s + corners[i][1] * c;
     }
     q.color = Color::White();
+    engine::render::Rasterizer::UseVectorPaths(vector);
     for (auto _ : state) {
         engine::render::Rasterizer::DrawTextured(fb, {0, 0, 256, 256}, q, texture, nullptr);
         benchmark::ClobberMemory();
     }
+    engine::render::Rasterizer::UseVectorPaths(true);
     state.SetItemsProcessed(int64_t(state.iterations()) * 150 * 150);
 }
+void BM_Rasterizer_TurnedBlock(benchmark::State& state) { TurnedBlock(state, true); }
 // 0: an opaque block with soft edges; 1: its translucent shadow; 2: a block with a painted outline
 // (filtered there).
 BENCHMARK(BM_Rasterizer_TurnedBlock)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// The same through the plain loops only, as the page's wasm (built without SIMD) runs them.
+void BM_Rasterizer_TurnedBlockPlain(benchmark::State& state) { TurnedBlock(state, false); }
+BENCHMARK(BM_Rasterizer_TurnedBlockPlain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The screen's background, 360 by 640 grown to 1080 by 1920 as it is drawn (a Stretch), into a
+// 32-row stripe at a time as the renderer draws it; 1: four pixels at a time, 0: the plain loops.
+void BM_Rasterizer_StretchedBackground(benchmark::State& state) {
+    const engine::render::Texture texture = engine::render::Texture::FromBitmap(Picture(360, 640, 1, 0));
+    engine::render::Stretch stretch;
+    engine::render::Stretch::Of(texture, 0, 0, 360, 640, 1080, 1920, stretch);
+    std::vector<uint32_t> pixels(size_t(1080) * 1920, 0);
+    engine::render::Framebuffer fb{pixels.data(), 1080, 1920, 1080};
+    engine::render::PixelQuad q{{0, 1080, 1080, 0}, {1920, 1920, 0, 0}, {0, 0}, {1, 1}, Color::White()};
+    engine::render::Rasterizer::UseVectorPaths(state.range(0) != 0);
+    for (auto _ : state) {
+        for (int top = 0; top < 1920; top += 32)
+            engine::render::Rasterizer::DrawTextured(fb, {0, top, 1080, top + 32}, q, texture, nullptr, nullptr, &stretch);
+        benchmark::ClobberMemory();
+    }
+    engine::render::Rasterizer::UseVectorPaths(true);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1080 * 1920);
+}
+BENCHMARK(BM_Rasterizer_StretchedBackground)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/render/Rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,10 @@
 
 namespace engine::render {
 namespace {
+
+// Off only in tests, which draw every case both ways and compare.
+std::atomic<bool> vectorPaths{true};
+inline bool Vector() { return vectorPaths.load(std::memory_order_relaxed); }
 
 // The quad's colour as multipliers of a premultiplied texel (0..256 each).
 struct Tint {
@@ -45,7 +50,7 @@ inline void FetchNearest(const uint32_t* texels, int stride, bool wide, int32_t 
                          int32_t dfv, uint32_t* out, int n) {
     int k = 0;
 #if defined(__SSE2__)
-    if (!wide) {
+    if (!wide && Vector()) {
         // Four at a time: column and row as the halves of one lane, made an index by one multiply-add.
         __m128i u = _mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu);
         __m128i v = _mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv);
@@ -111,8 +116,9 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
-    for (; i + 4 <= n; i += 4) {
+    const __m128i low255 = _mm_set1_epi32(255), c128 = _mm_set1_epi16(128);
+    const int vectorEnd = Vector() ? n : 0;
+    for (; i + 4 <= vectorEnd; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const int full = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alpha), alpha));
         if (full == 0xFFFF) {
@@ -121,14 +127,15 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n) {
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        auto half = [&](__m128i s16, __m128i d16) {
-            // 255 - alpha in each channel's lane, then (x + 128 + (x >> 8)) >> 8 as Over rounds.
-            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-            const __m128i x = _mm_mullo_epi16(d16, _mm_sub_epi16(c255, a));
+        // 255 - alpha in both 16-bit halves of each pixel's lane, then in each of its channels' lanes.
+        const __m128i inverse = _mm_xor_si128(_mm_srli_epi32(src, 24), low255);
+        const __m128i both = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+        auto half = [&](__m128i d16, __m128i inv) {  // (x + 128 + (x >> 8)) >> 8 as Over rounds
+            const __m128i x = _mm_mullo_epi16(d16, inv);
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, c128), _mm_srli_epi16(x, 8)), 8);
         };
-        const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        const __m128i lo = half(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(both, both));
+        const __m128i hi = half(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(both, both));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi32(src, _mm_packus_epi16(lo, hi)));
     }
 #endif
@@ -275,23 +282,75 @@ inline uint32_t Filtered(const Texture& texture, int32_t fu, int32_t fv) {
     return Mixed(Mixed(top[x0], top[x1], wx), Mixed(bottom[x0], bottom[x1], wx), wy);
 }
 
+#if defined(__SSE2__)
+// Filtered, each step on all four channels at once: (p × (256 - w) + q × w) >> 8 fits 16 bits.
+inline uint32_t FilteredFour(const Texture& texture, int32_t fu, int32_t fv) {
+    const int32_t u = fu - 32768, v = fv - 32768;
+    const int x0 = std::clamp(u >> 16, 0, texture.width - 1), y0 = std::clamp(v >> 16, 0, texture.height - 1);
+    const int x1 = std::min(x0 + 1, texture.width - 1), y1 = std::min(y0 + 1, texture.height - 1);
+    const int wx = u < 0 ? 0 : (u >> 8) & 255, wy = v < 0 ? 0 : (v >> 8) & 255;
+    const uint32_t* top = texture.pixels.data() + size_t(y0) * size_t(texture.width);
+    const uint32_t* bottom = texture.pixels.data() + size_t(y1) * size_t(texture.width);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i across = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - wx)), _mm_set1_epi16(int16_t(wx)));
+    const __m128i down = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - wy)), _mm_set1_epi16(int16_t(wy)));
+    auto mix = [&](const uint32_t* row) {  // the row's two texels between them, in the low four lanes
+        const __m128i two = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x0])), _mm_cvtsi32_si128(int(row[x1])));
+        const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(two, zero), across);
+        return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+    };
+    const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi64(mix(top), mix(bottom)), down);
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+}
+#endif
+
+// a / b rounded toward zero, as for ints. In doubles the quotient of two ints is never rounded
+// across a whole number (it is off by less than 1 / |b|), and two divisions of doubles overlap where
+// two of ints wait for each other.
+inline int32_t Quotient(int32_t a, int32_t b) {
+#if defined(__SSE2__)
+    return int32_t(double(a) / double(b));
+#else
+    return a / b;
+#endif
+}
+
 // A coordinate `k` steps on (inside the texture, as every step of a row is).
 inline int32_t Step(int32_t from, int32_t step, int k) { return int32_t(int64_t(from) + int64_t(step) * k); }
 
 // FetchNearest from the marked texels, and the texture filtered where a texel is marked.
 inline void FetchMarked(const Texture& texture, const uint32_t* marked, bool wide, int32_t fu, int32_t fv,
                         int32_t dfu, int32_t dfv, uint32_t* out, int n) {
-    FetchNearest(marked, texture.width, wide, fu, fv, dfu, dfv, out, n);
     int k = 0;
 #if defined(__SSE2__)
-    const __m128i mark = _mm_set1_epi32(int32_t(Texture::EDGE_MARK));
-    for (; k + 4 <= n; k += 4) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, mark)) == 0) continue;
-        for (int j = k; j < k + 4; ++j)
-            if (out[j] == Texture::EDGE_MARK) out[j] = Filtered(texture, Step(fu, dfu, j), Step(fv, dfv, j));
+    if (!wide && Vector()) {
+        // As FetchNearest, but the four texels are gathered in a register, so the mark is looked
+        // for there and not read back from memory just written.
+        __m128i u = _mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu);
+        __m128i v = _mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv);
+        const __m128i du = _mm_set1_epi32(4 * dfu), dv = _mm_set1_epi32(4 * dfv);
+        const __m128i rowHalf = _mm_set1_epi32(int32_t(0xFFFF0000u)),
+                      scale = _mm_set1_epi32(1 | (texture.width << 16));
+        const __m128i mark = _mm_set1_epi32(int32_t(Texture::EDGE_MARK));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i pairs = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, rowHalf));
+            const __m128i at = _mm_madd_epi16(pairs, scale);
+            const __m128i t0 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(at)]));
+            const __m128i t1 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0x55))]));
+            const __m128i t2 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xAA))]));
+            const __m128i t3 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xFF))]));
+            const __m128i four = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), four);
+            u = _mm_add_epi32(u, du);
+            v = _mm_add_epi32(v, dv);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, mark)) == 0) continue;
+            for (int j = k; j < k + 4; ++j)
+                if (out[j] == Texture::EDGE_MARK) out[j] = FilteredFour(texture, Step(fu, dfu, j), Step(fv, dfv, j));
+        }
     }
 #endif
+    FetchNearest(marked, texture.width, wide, Step(fu, dfu, k), Step(fv, dfv, k), dfu, dfv, out + k, n - k);
     for (; k < n; ++k)
         if (out[k] == Texture::EDGE_MARK) out[k] = Filtered(texture, Step(fu, dfu, k), Step(fv, dfv, k));
 }
@@ -451,7 +510,12 @@ class Uncovered {
             draw(xa, xb);
             return;
         }
-        if (fromCores > 0 && hidden.size() > 1) std::sort(hidden.begin(), hidden.end());
+        if (fromCores > 0 && hidden.size() > 16) {
+            std::sort(hidden.begin(), hidden.end());
+        } else if (fromCores > 0) {  // a handful, as nearly always: sorted in place without a call
+            for (size_t i = 1; i < hidden.size(); ++i)
+                for (size_t j = i; j > 0 && hidden[j] < hidden[j - 1]; --j) std::swap(hidden[j], hidden[j - 1]);
+        }
         int at = xa;
         for (const auto& [a, b] : hidden) {
             if (b <= at) continue;
@@ -574,7 +638,8 @@ Texture Texture::FromBitmap(const Bitmap& bitmap) {
         x = _mm_or_si128(_mm_andnot_si128(alphaLane, x), _mm_and_si128(alphaLane, a));
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xC6), 0xC6);  // lanes 2, 1, 0, 3
     };
-    for (; i + 4 <= n; i += 4) {
+    const size_t vectorEnd = Vector() ? n : 0;
+    for (; i + 4 <= vectorEnd; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         alphas = _mm_and_si128(alphas, p);
         const __m128i lo = half(_mm_unpacklo_epi8(p, zero)), hi = half(_mm_unpackhi_epi8(p, zero));
@@ -672,6 +737,7 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
     const int* columnCount = columns.count.data();
     const int* columnIndex = columns.index.data();
     const int* columnWeight = columns.weight.data();
+    [[maybe_unused]] const bool vector = Vector();
     auto line = [&](int y) -> const uint16_t* {
         uint16_t* dst = ring.data() + size_t(y % span) * lineSize;
         if (ringRow[size_t(y % span)] == y) return dst;
@@ -682,7 +748,7 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
         const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(8), bias = _mm_set1_epi32(32768);
         const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
         auto texel = [&](int k) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[columnIndex[k]])), zero); };
-        for (int x = 0; x < out.width; ++x) {
+        for (int x = 0; x < out.width && vector; ++x) {
             const int first = columnFirst[x], end = first + columnCount[x];
             __m128i sum = zero;
             int k = first;
@@ -696,7 +762,8 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             const __m128i v = _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(sum, round), 4), bias);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + size_t(x) * 4), _mm_xor_si128(_mm_packs_epi32(v, v), flip));
         }
-#else
+        if (vector) return dst;
+#endif
         for (int x = 0; x < out.width; ++x) {
             uint32_t b = 0, g = 0, r = 0, a = 0;
             const int first = columnFirst[x], end = first + columnCount[x];
@@ -713,7 +780,6 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
             o[2] = uint16_t((r + 8) >> 4);
             o[3] = uint16_t((a + 8) >> 4);
         }
-#endif
         return dst;
     };
     out.pixels.resize(size_t(out.width) * size_t(out.height));
@@ -729,7 +795,7 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
 #if defined(__SSE2__)
             // Eight channels at a time, in 32 bits.
             const __m128i weight = _mm_set1_epi16(int16_t(w));
-            for (; i + 8 <= lineSize; i += 8) {
+            for (; i + 8 <= lineSize && vector; i += 8) {
                 __m128i lo, hi;
                 Products(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), weight, lo, hi);
                 __m128i* at = reinterpret_cast<__m128i*>(sum + i);
@@ -763,6 +829,9 @@ bool Stretch::Of(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
     };
     taps(AxisTaps(srcX, srcW, dstW, texture.width), out.columns);
     taps(AxisTaps(srcY, srcH, dstH, texture.height), out.rows);
+    out.columnWeights.resize(out.columns.size());
+    for (size_t x = 0; x < out.columns.size(); ++x)
+        out.columnWeights[x] = out.columns[x].firstWeight | (out.columns[x].secondWeight << 16);
     out.width = dstW;
     out.height = dstH;
     out.opaque = texture.opaque;
@@ -789,6 +858,8 @@ bool Stretch::Of(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
     }
     return true;
 }
+
+void Rasterizer::UseVectorPaths(bool on) { vectorPaths.store(on, std::memory_order_relaxed); }
 
 void Rasterizer::Fill(Framebuffer& fb, const ClipRect& clip, uint32_t argb) {
     for (int y = std::max(0, clip.y0); y < std::min(fb.height, clip.y1); ++y) {
@@ -869,6 +940,14 @@ void BlendTinted(uint32_t* d, const uint32_t* s, int n, const Tint& tint) {
     }
 }
 
+// How the stretch's horizontal sums are kept: less 32768 (as signed 16 bits) where they are
+// multiplied four channels at a time, as they are elsewhere.
+#if defined(__SSE2__)
+constexpr unsigned SUM_BIAS = 0x8000u;
+#else
+constexpr unsigned SUM_BIAS = 0;
+#endif
+
 // The horizontal sums of a stretch's source rows (four channels, 8 bits of fraction, as
 // Resampled keeps them), made in blocks of columns as the parts drawn need them: a row of the
 // source serves the two or three rows drawn from it.
@@ -896,6 +975,7 @@ class StretchLines {
         int row = -1;
         std::vector<uint16_t> sums;
         std::vector<uint8_t> made;
+        int madeFrom = 0, madeTo = 0;  // blocks all made, so most rows need not look at each
     };
     Line& Find(int row, int keep) {
         for (Line& line : lines)
@@ -906,39 +986,63 @@ class StretchLines {
         free->row = row;
         free->sums.resize(size_t(stretch->width) * 4);
         free->made.assign(size_t((stretch->width + BLOCK - 1) / BLOCK), 0);
+        free->madeFrom = free->madeTo = 0;
         return *free;
     }
     void Make(Line& line, int a, int b) {
         const uint32_t* src = texture->pixels.data() + size_t(line.row) * size_t(texture->width);
-        for (int block = a / BLOCK; block * BLOCK < b; ++block) {
+        const int first = a / BLOCK, last = (b + BLOCK - 1) / BLOCK;
+        if (first >= line.madeFrom && last <= line.madeTo) return;
+        if (last >= line.madeFrom && first <= line.madeTo) {
+            line.madeFrom = std::min(line.madeFrom, first);
+            line.madeTo = std::max(line.madeTo, last);
+        } else if (last - first > line.madeTo - line.madeFrom) {
+            line.madeFrom = first, line.madeTo = last;
+        }
+        for (int block = first; block < last; ++block) {
             if (line.made[size_t(block)]) continue;
             line.made[size_t(block)] = 1;
             const int end = std::min(stretch->width, (block + 1) * BLOCK);
             int x = block * BLOCK;
 #if defined(__SSE2__)
-            // Both taps in one multiply-add, two columns at a time.
-            const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi32(8), bias = _mm_set1_epi32(32768);
-            const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
-            auto column = [&](int at) {
-                const Stretch::Tap& c = stretch->columns[size_t(at)];
-                const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.first])), zero);
-                const __m128i q = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src[c.second])), zero);
-                const __m128i w = _mm_set1_epi32(c.firstWeight | (c.secondWeight << 16));
-                // (sum + 8) >> 4 is below 65536: taken 32768 off to pack as signed, put back after.
-                return _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(p, q), w), eight), 4), bias);
-            };
-            for (; x + 2 <= end; x += 2) {
-                const __m128i two = _mm_xor_si128(_mm_packs_epi32(column(x), column(x + 1)), flip);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(line.sums.data() + size_t(x) * 4), two);
+            if (Vector() && stretch->columnWeights.size() == stretch->columns.size()) {
+                // Both taps in one multiply-add, two columns at a time, kept 32768 down (SUM_BIAS).
+                const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(8 - (32768 << 4));
+                const Stretch::Tap* taps = stretch->columns.data();
+                const int32_t* weights = stretch->columnWeights.data();
+                // The rows are made top to bottom: the next one's texels asked for now.
+                if (line.row + 1 < texture->height)
+                    _mm_prefetch(reinterpret_cast<const char*>(src + texture->width + taps[x].first), _MM_HINT_T0);
+                auto column = [&](int at) {
+                    const Stretch::Tap& c = taps[at];
+                    const __m128i pq = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[c.first])),
+                                                          _mm_cvtsi32_si128(int(src[c.second])));
+                    // Each channel of the first texel beside the same of the second.
+                    const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(pq, _mm_srli_si128(pq, 4)), zero);
+                    // (sum + 8) >> 4 is below 65536, less 32768 it packs as signed: one shift for both.
+                    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weights[at])), round), 4);
+                };
+                for (; x + 2 <= end; x += 2)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.sums.data() + size_t(x) * 4),
+                                     _mm_packs_epi32(column(x), column(x + 1)));
             }
 #endif
+            // Channels 0 and 2, 1 and 3 in the halves of 64 bits: a sum stays within its 32.
+            constexpr uint64_t HALVES = 0x0000FFFF0000FFFFull, EIGHT = 8 | (8ull << 32);
+            auto spread = [](uint32_t p, uint64_t& even, uint64_t& odd) {
+                even = (p & 255) | (uint64_t(p & 0xFF0000u) << 16);
+                odd = ((p >> 8) & 255) | (uint64_t(p >> 24) << 32);
+            };
             for (; x < end; ++x) {
                 const Stretch::Tap& c = stretch->columns[size_t(x)];
-                uint16_t* o = line.sums.data() + size_t(x) * 4;
-                const uint32_t p = src[c.first], q = src[c.second];
-                const uint32_t wp = uint32_t(c.firstWeight), wq = uint32_t(c.secondWeight);
-                for (int ch = 0; ch < 4; ++ch)
-                    o[ch] = uint16_t((((p >> (8 * ch)) & 255) * wp + ((q >> (8 * ch)) & 255) * wq + 8) >> 4);
+                const uint64_t wp = uint64_t(c.firstWeight), wq = uint64_t(c.secondWeight);
+                uint64_t pe, po, qe, qo;
+                spread(src[c.first], pe, po);
+                spread(src[c.second], qe, qo);
+                const uint64_t even = ((pe * wp + qe * wq + EIGHT) >> 4) & HALVES;
+                const uint64_t odd = ((po * wp + qo * wq + EIGHT) >> 4) & HALVES;
+                const uint64_t four = (even | (odd << 16)) ^ (uint64_t(SUM_BIAS) * 0x0001000100010001ull);
+                std::memcpy(line.sums.data() + size_t(x) * 4, &four, 8);
             }
         }
     }
@@ -953,17 +1057,18 @@ void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint
                  [[maybe_unused]] bool opaque, uint32_t* out) {
     int k = 0;
 #if defined(__SSE2__)
-    // Each channel of both rows in one multiply-add: the sums are taken 32768 down to multiply as
-    // signed, which takes 32768 times both weights off the result, put back with the rounding.
-    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    // Each channel of both rows in one multiply-add: the sums are kept 32768 down (SUM_BIAS) to
+    // multiply as signed, which takes 32768 times both weights off the result, put back with the
+    // rounding.
     const __m128i weights = _mm_set1_epi32(int32_t(up | (low << 16)));
     const __m128i bias = _mm_set1_epi32(int32_t(32768u * (up + low) + (1u << 19)));
     auto pixel = [&](__m128i pairs) { return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), bias), 20); };
-    for (; k + 4 <= count; k += 4) {
-        const __m128i t0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4)), flip);
-        const __m128i t1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4 + 8)), flip);
-        const __m128i b0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4)), flip);
-        const __m128i b1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4 + 8)), flip);
+    const int vectorEnd = Vector() ? count : 0;
+    for (; k + 4 <= vectorEnd; k += 4) {
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + size_t(k) * 4 + 8));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + size_t(k) * 4 + 8));
         const __m128i first = _mm_packs_epi32(pixel(_mm_unpacklo_epi16(t0, b0)), pixel(_mm_unpackhi_epi16(t0, b0)));
         const __m128i second = _mm_packs_epi32(pixel(_mm_unpacklo_epi16(t1, b1)), pixel(_mm_unpackhi_epi16(t1, b1)));
         __m128i v = _mm_packus_epi16(first, second);
@@ -976,13 +1081,20 @@ void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);
     }
 #endif
+    // Channels 0 and 2, 1 and 3 in the halves of 64 bits: a sum stays below 2^29.
+    constexpr uint64_t HALVES = 0x0000FFFF0000FFFFull, HALF = (1ull << 19) | (1ull << 51);
+    const uint64_t flip = uint64_t(SUM_BIAS) * 0x0001000100010001ull;
     for (; k < count; ++k) {
-        uint32_t v[4];
-        for (int ch = 0; ch < 4; ++ch)
-            v[ch] = ((1u << 19) + uint32_t(upper[size_t(k) * 4 + size_t(ch)]) * up +
-                     uint32_t(lower[size_t(k) * 4 + size_t(ch)]) * low) >> 20;
-        const uint32_t alpha = std::min(255u, v[3]);
-        out[k] = (alpha << 24) | (std::min(v[2], alpha) << 16) | (std::min(v[1], alpha) << 8) | std::min(v[0], alpha);
+        uint64_t u, l;
+        std::memcpy(&u, upper + size_t(k) * 4, 8);
+        std::memcpy(&l, lower + size_t(k) * 4, 8);
+        u ^= flip, l ^= flip;
+        const uint64_t even = (u & HALVES) * up + (l & HALVES) * low + HALF;
+        const uint64_t odd = ((u >> 16) & HALVES) * up + ((l >> 16) & HALVES) * low + HALF;
+        const uint32_t v0 = uint32_t(even >> 20) & 0xFFF, v2 = uint32_t(even >> 52);
+        const uint32_t v1 = uint32_t(odd >> 20) & 0xFFF, v3 = uint32_t(odd >> 52);
+        const uint32_t alpha = std::min(255u, v3);
+        out[k] = (alpha << 24) | (std::min(v2, alpha) << 16) | (std::min(v1, alpha) << 8) | std::min(v0, alpha);
     }
 }
 
@@ -1128,7 +1240,60 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
             const int lastU = texture.width - 1, lastV = texture.height - 1;
             // Each pixel's values come from its own column, so it comes out the same wherever a
             // part starts.
-            for (int x = a; x < b; ++x) {
+            int x = a;
+#if defined(__SSE2__)
+            if (!wide && Vector()) {
+                // Four columns at a time, in the same operations on floats in the same order; the
+                // columns past b are clamped into the texture like the rest and not kept.
+                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+                const __m128 vs0 = _mm_set1_ps(s0), vds = _mm_set1_ps(ds), vt0 = _mm_set1_ps(t0), vdt = _mm_set1_ps(dt);
+                const __m128 ls = _mm_set1_ps(edges.ls), lt = _mm_set1_ps(edges.lt);
+                const __m128 ls1 = _mm_add_ps(ls, one), lt1 = _mm_add_ps(lt, one);
+                const __m128 vu0 = _mm_set1_ps(u0), vdu = _mm_set1_ps(du), vv0 = _mm_set1_ps(v0), vdv = _mm_set1_ps(dv);
+                const __m128 maxU = _mm_set1_ps(float(lastU)), maxV = _mm_set1_ps(float(lastV));
+                const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), full = _mm_set1_epi32(256);
+                const __m128i scale = _mm_set1_epi32(1 | (stride << 16)), zeroi = _mm_setzero_si128();
+                // EdgeCoverage::Across: std::min(v, 1) is min(1, v) here and std::max(0, v) max(v, 0).
+                auto across = [&](__m128 in, __m128 width1) {
+                    const __m128 sum = _mm_add_ps(_mm_min_ps(one, in), _mm_min_ps(one, _mm_sub_ps(width1, in)));
+                    return _mm_max_ps(_mm_sub_ps(sum, one), zero);
+                };
+                for (; x < b; x += 4) {
+                    const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), lanes));
+                    const __m128 s = _mm_add_ps(vs0, _mm_mul_ps(vds, fx)), t = _mm_add_ps(vt0, _mm_mul_ps(vdt, fx));
+                    const __m128 covered = _mm_mul_ps(across(_mm_add_ps(_mm_mul_ps(s, ls), half), ls1),
+                                                      across(_mm_add_ps(_mm_mul_ps(t, lt), half), lt1));
+                    __m128i cover = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(covered, _mm_set1_ps(256.0f)), half));
+                    // At most 256, where Scaled keeps the texel: p × 256 >> 8 is p.
+                    const __m128i over = _mm_cmpgt_epi32(cover, full);
+                    cover = _mm_or_si128(_mm_and_si128(over, full), _mm_andnot_si128(over, cover));
+                    const __m128i tu = _mm_cvttps_epi32(_mm_min_ps(maxU, _mm_max_ps(_mm_add_ps(vu0, _mm_mul_ps(s, vdu)), zero)));
+                    const __m128i tv = _mm_cvttps_epi32(_mm_min_ps(maxV, _mm_max_ps(_mm_add_ps(vv0, _mm_mul_ps(t, vdv)), zero)));
+                    const __m128i at = _mm_madd_epi16(_mm_or_si128(tu, _mm_slli_epi32(tv, 16)), scale);
+                    const __m128i t0 = _mm_cvtsi32_si128(int(texels[_mm_cvtsi128_si32(at)]));
+                    const __m128i t1 = _mm_cvtsi32_si128(int(texels[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0x55))]));
+                    const __m128i t2 = _mm_cvtsi32_si128(int(texels[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xAA))]));
+                    const __m128i t3 = _mm_cvtsi32_si128(int(texels[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xFF))]));
+                    const __m128i four = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+                    // Each channel times its pixel's cover, >> 8, as Scaled does.
+                    const __m128i c16 = _mm_packs_epi32(cover, cover);
+                    const __m128i pairs = _mm_unpacklo_epi16(c16, c16);
+                    const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(four, zeroi), _mm_unpacklo_epi32(pairs, pairs));
+                    const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(four, zeroi), _mm_unpackhi_epi32(pairs, pairs));
+                    const __m128i result = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+                    if (b - x >= 4) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(into), result);
+                        into += 4;
+                    } else {
+                        alignas(16) uint32_t kept[4];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(kept), result);
+                        for (int k = 0; k < b - x; ++k) *into++ = kept[k];
+                    }
+                }
+                return;
+            }
+#endif
+            for (; x < b; ++x) {
                 const float s = s0 + ds * float(x), t = t0 + dt * float(x);
                 const float covered = EdgeCoverage::Across(s * edges.ls + 0.5f, edges.ls) *
                                       EdgeCoverage::Across(t * edges.lt + 0.5f, edges.lt);
@@ -1144,7 +1309,7 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
             const float sb = sa + ds * float(n - 1), tb = ta + dt * float(n - 1);
             fu0 = fixed(u0 + sa * du, texture.width), fv0 = fixed(v0 + ta * dv, texture.height);
             const int32_t lastU = fixed(u0 + sb * du, texture.width), lastV = fixed(v0 + tb * dv, texture.height);
-            dfu = n > 1 ? (lastU - fu0) / (n - 1) : 0, dfv = n > 1 ? (lastV - fv0) / (n - 1) : 0;
+            if (n > 1) dfu = Quotient(lastU - fu0, n - 1), dfv = Quotient(lastV - fv0, n - 1);
         }
         uint32_t fetched[CHUNK];
         pieces(y, xa, xb, [&](int a, int b) {

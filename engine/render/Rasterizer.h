@@ -53,6 +53,8 @@ struct Stretch {
         int first, second, firstWeight, secondWeight;
     };
     std::vector<Tap> columns, rows;
+    // Each column's two weights in one 32-bit lane, first | second << 16, as a multiply-add takes them.
+    std::vector<int32_t> columnWeights;
     // For each row drawn: columns certainly opaque (both source rows opaque under both taps).
     std::vector<std::pair<int, int>> opaqueRuns;
     bool opaque = false;
@@ -114,6 +116,9 @@ class Rasterizer {
     static bool OpaqueCore(const PixelQuad& quad, const Texture& texture, PixelQuad& core);
     // Whether a quad is an upright rectangle, and its whole-pixel destination.
     static bool Upright(const PixelQuad& quad, int& x0, int& y0, int& x1, int& y1);
+    // Whether the loops that take four pixels at a time (where the processor has them) are used;
+    // on by default. Tests turn them off to compare them with the plain loops, pixel for pixel.
+    static void UseVectorPaths(bool on);
 };
 
 }  // namespace engine::render

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/render/Rasterizer.h"
@@ -482,4 +483,116 @@ TEST(Rasterizer, TurnedQuadsHaveSmoothOutlinesAndGridQuadsWholePixels) {
             EXPECT_EQ(largestStep, 255);
         }
     }
+}
+
+// The loops that take four pixels at a time must draw exactly what the plain ones do, where they
+// could part: runs of opaque or empty texels beside blended ones, colours at their alpha, rows
+// whose width is not a multiple of four, clips ending anywhere, marked outlines, stretches.
+TEST(Rasterizer, FourAtATimeDrawsThePixelsOfThePlainLoops) {
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    // Straight-alpha texels: alpha 0, 255 or anything, in runs, colours anywhere (premultiplied
+    // they reach their alpha).
+    auto picture = [&](int w, int h, int kind) {
+        Bitmap b(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t r = next() >> 8;
+                uint32_t alpha = 255;
+                if (kind == 1) alpha = (x / 3 + y) % 3 == 0 ? 0 : (x / 5 + y / 2) % 2 ? 255 : (r >> 16) & 255;
+                if (kind == 2) alpha = (r >> 16) & 255;
+                const bool inside = (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < w * h / 5;
+                if (kind == 3) alpha = inside ? 255 : 0;  // a sharp outline, which turned quads filter
+                b.At(x, y) = (r & 0xFFFFFFu) | (kind == 0 && x % 7 == 0 ? 0xFFFFFFu : 0) | (alpha << 24);
+            }
+        }
+        return Texture::FromBitmap(b);
+    };
+    struct Source {
+        const char* what;
+        Texture texture;
+    };
+    std::vector<Source> sources = {{"opaque", picture(21, 19, 0)},
+                                   {"runs of empty, opaque and blended", picture(37, 23, 1)},
+                                   {"any alpha", picture(13, 29, 2)},
+                                   {"outlined", picture(33, 33, 3)},
+                                   {"one texel wide", picture(1, 9, 1)},
+                                   {"odd", picture(5, 3, 2)}};
+    for (Source& s : sources) s.texture.FindAlphaEdges();
+    ASSERT_FALSE(sources[3].texture.marked.empty());
+    const Color colors[] = {Color::White(), Color{1, 1, 1, 0.55f}, Color{0.3f, 1, 0.7f, 0.9f}, Color{1, 1, 1, 0.002f}};
+    const ClipRect clips[] = {{0, 0, 67, 61}, {3, 1, 58, 60}, {5, 7, 6, 50}, {1, 2, 38, 9}, {0, 30, 67, 31}};
+    // The canvas: every premultiplied extreme under the quads.
+    std::vector<uint32_t> under(size_t(67) * 61);
+    for (size_t i = 0; i < under.size(); ++i) {
+        const uint32_t a = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : next() >> 24;
+        const uint32_t c = i % 3 == 0 ? a : (next() & 255) * a / 255;
+        under[i] = (a << 24) | (c << 16) | ((a - c / 2) << 8) | (i % 2 ? c : a);
+    }
+    // Columns covered by later quads split rows into parts starting anywhere.
+    Cover cover;
+    cover.bands = {{4, 40, 0, 2}, {40, 52, 2, 1}};
+    cover.spans = {{7, 12}, {30, 33}, {0, 26}};
+    auto both = [&](const std::function<void(Framebuffer&)>& draw, const std::string& what) {
+        std::vector<uint32_t> plain = under, vector = under;
+        Framebuffer a{plain.data(), 67, 61, 67}, b{vector.data(), 67, 61, 67};
+        Rasterizer::UseVectorPaths(false);
+        draw(a);
+        Rasterizer::UseVectorPaths(true);
+        draw(b);
+        const size_t at = size_t(std::mismatch(plain.begin(), plain.end(), vector.begin()).first - plain.begin());
+        ASSERT_EQ(at, plain.size()) << what << ": pixel " << at % 67 << "," << at / 67 << std::hex << " plain "
+                                    << plain[std::min(at, plain.size() - 1)] << " four at a time "
+                                    << vector[std::min(at, plain.size() - 1)];
+    };
+    for (const Source& s : sources) {
+        for (const Color& color : colors) {
+            for (const ClipRect& clip : clips) {
+                const std::string what = std::string(s.what) + ", colour " + std::to_string(color.g) + " " +
+                                         std::to_string(color.a) + ", clip " + std::to_string(clip.x0) + "-" +
+                                         std::to_string(clip.x1);
+                for (float degrees : {0.0f, 9.0f, 33.0f, 90.0f, 151.0f, 270.0f}) {
+                    PixelQuad q = Turned(31.3f, 29.6f, 23.7f, degrees);
+                    both([&](Framebuffer& fb) { Rasterizer::DrawTextured(fb, clip, q, s.texture, nullptr); },
+                         what + ", turned " + std::to_string(degrees));
+                    both([&](Framebuffer& fb) { Rasterizer::DrawTextured(fb, clip, q, s.texture, nullptr, &cover); },
+                         what + ", turned and covered " + std::to_string(degrees));
+                    q.color = color;
+                    both([&](Framebuffer& fb) { Rasterizer::DrawFlat(fb, clip, q); }, what + ", flat");
+                }
+                // Upright: each column's nearest texel, a copy one to one, and a stretch.
+                const PixelQuad upright = Rect(2.5f, 1.0f, 61.0f, 58.0f, color);
+                both([&](Framebuffer& fb) { Rasterizer::DrawTextured(fb, clip, upright, s.texture, nullptr); },
+                     what + ", upright");
+                const PixelQuad whole = Rect(3, 1, 64, 58, color);
+                const Texture copy = s.texture.Resampled(0, 0, s.texture.width, s.texture.height, 61, 57);
+                both([&](Framebuffer& fb) { Rasterizer::DrawTextured(fb, clip, whole, s.texture, &copy); },
+                     what + ", copied");
+                Stretch stretch;
+                if (Stretch::Of(s.texture, 0, 0, s.texture.width, s.texture.height, 61, 57, stretch)) {
+                    both([&](Framebuffer& fb) {
+                        Rasterizer::DrawTextured(fb, clip, whole, s.texture, nullptr, nullptr, &stretch);
+                    }, what + ", stretched");
+                    both([&](Framebuffer& fb) {
+                        Rasterizer::DrawTextured(fb, clip, whole, s.texture, nullptr, &cover, &stretch);
+                    }, what + ", stretched and covered");
+                }
+            }
+        }
+        // The textures the loops make: resampled down and up, and premultiplied from a bitmap.
+        Rasterizer::UseVectorPaths(false);
+        const Texture down = s.texture.Resampled(0, 0, s.texture.width, s.texture.height, 7, 5);
+        const Texture up = s.texture.Resampled(1 % s.texture.width, 0, s.texture.width, s.texture.height, 45, 38);
+        Rasterizer::UseVectorPaths(true);
+        EXPECT_EQ(down.pixels, s.texture.Resampled(0, 0, s.texture.width, s.texture.height, 7, 5).pixels) << s.what;
+        EXPECT_EQ(up.pixels, s.texture.Resampled(1 % s.texture.width, 0, s.texture.width, s.texture.height, 45, 38).pixels)
+            << s.what;
+    }
+    Bitmap any(19, 3);
+    for (uint32_t& p : any.pixels) p = next();
+    any.pixels[0] = 0xFFFFFFFFu, any.pixels[1] = 0x00FFFFFFu, any.pixels[2] = 0xFF000000u, any.pixels[3] = 0;
+    Rasterizer::UseVectorPaths(false);
+    const Texture plain = Texture::FromBitmap(any);
+    Rasterizer::UseVectorPaths(true);
+    EXPECT_EQ(plain.pixels, Texture::FromBitmap(any).pixels);
 }
