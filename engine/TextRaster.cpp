@@ -3,12 +3,14 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/Files.h"
@@ -251,6 +253,144 @@ struct Placed {
     int cp, x, y, width, height;
 };
 
+// The outline is the coverage (width x height) dilated by a disc of `outline` texels' radius,
+// maxed into `rings`. Each row of the disc is a run, so the dilation is a sliding maximum along each
+// row for every run width, laid onto the rows the disc's rows of that width reach: cost by area
+// times a few, not area times the disc.
+void Dilate(const float* coverage, int width, int height, int outline, float* rings) {
+    const int limit = outline * outline + 1;
+    // Run half-width -> row offsets dy, in order of the half-width.
+    std::vector<std::pair<int, std::vector<int>>> offsetsByHalfWidth;
+    for (int dy = -outline; dy <= outline; ++dy) {
+        int w = 0;
+        while ((w + 1) * (w + 1) + dy * dy <= limit) ++w;
+        auto at = std::lower_bound(offsetsByHalfWidth.begin(), offsetsByHalfWidth.end(), w,
+                                   [](const auto& group, int half) { return group.first < half; });
+        if (at == offsetsByHalfWidth.end() || at->first != w) at = offsetsByHalfWidth.insert(at, {w, {}});
+        at->second.push_back(dy);
+    }
+    // Along each inked row, the maximum over x - w .. x + w for w = 0, 1, 2, ...: each from the
+    // one before as the larger of its neighbours' (max(m[x - 1], m[x + 1])), one pass a width;
+    // at each width a run of the disc has, laid onto the rows its offsets reach. Two buffers in
+    // turn, padded beyond the widest reach and clear outside the span in use.
+    const int widest = offsetsByHalfWidth.back().first;
+    const int margin = widest + 1;
+    std::vector<float> bufferA(size_t(width + 2 * margin), 0.0f), bufferB(bufferA.size(), 0.0f);
+    for (int y = 0; y < height; ++y) {
+        // The inked span of the row: only it and the disc's reach around it can change.
+        const float* src = coverage + size_t(y) * size_t(width);
+        int first = 0, last = width - 1;
+        while (first < width && !(src[first] > 0)) ++first;
+        if (first == width) continue;
+        while (!(src[last] > 0)) --last;
+        float* run = bufferA.data();
+        float* wider = bufferB.data();
+        std::copy(src + first, src + last + 1, run + margin + first);
+        int lo = margin + first, hi = margin + last;  // run is clear outside lo .. hi
+        auto group = offsetsByHalfWidth.begin();
+        for (int w = 0;; ++w) {
+            if (group->first == w) {
+                const int xFirst = std::max(0, first - w), xLast = std::min(width - 1, last + w);
+                const int span = xLast - xFirst + 1;
+                for (int dy : group->second) {
+                    const int target = y - dy;
+                    if (target < 0 || target >= height) continue;
+                    float* out = rings + size_t(target) * size_t(width) + xFirst;
+                    MaxOf(out, out, run + margin + xFirst, span);
+                }
+                if (++group == offsetsByHalfWidth.end()) break;
+            }
+            MaxOf(wider + lo - 1, run + lo - 2, run + lo, hi - lo + 3);
+            // The first step's neighbours leave the middle out; after it they overlap.
+            if (w == 0) MaxOf(wider + lo - 1, wider + lo - 1, run + lo - 1, hi - lo + 3);
+            --lo;
+            ++hi;
+            std::swap(run, wider);
+        }
+        std::fill(bufferA.begin() + lo, bufferA.begin() + hi + 1, 0.0f);
+        std::fill(bufferB.begin() + lo, bufferB.begin() + hi + 1, 0.0f);
+    }
+}
+
+// One glyph at one scale, as stb_truetype draws it, with its outline's dilation at one width: a
+// label whose digits change (a score) draws the same few glyphs again and again.
+struct Glyph {
+    int width = 0, height = 0;
+    std::vector<unsigned char> coverage;  // width x height
+    std::vector<float> ring;              // (width + 2 outline) x (height + 2 outline), or none
+};
+
+struct GlyphKey {
+    const stbtt_fontinfo* face;
+    float scale;
+    int cp, outline;
+    bool operator<(const GlyphKey& o) const {
+        if (face != o.face) return std::less<const stbtt_fontinfo*>()(face, o.face);
+        if (scale != o.scale) return scale < o.scale;
+        if (cp != o.cp) return cp < o.cp;
+        return outline < o.outline;
+    }
+};
+
+// Kept glyphs, shared by the threads rasterising labels; all let go at once beyond a budget. A
+// glyph larger than a label's digits is drawn each time, without its dilation.
+constexpr size_t GLYPHS_KEPT_BYTES = 2u << 20;
+constexpr int GLYPH_KEPT_SIDE = 256;
+std::mutex glyphsMutex;
+std::map<GlyphKey, std::shared_ptr<const Glyph>> glyphs;
+size_t glyphBytes = 0;
+
+std::shared_ptr<const Glyph> GlyphFor(const stbtt_fontinfo& f, float scale, const Placed& p, int outline) {
+    const GlyphKey key{&f, scale, p.cp, outline};
+    {
+        std::lock_guard<std::mutex> lock(glyphsMutex);
+        auto it = glyphs.find(key);
+        if (it != glyphs.end() && it->second->width == p.width && it->second->height == p.height) return it->second;
+    }
+    auto glyph = std::make_shared<Glyph>();
+    glyph->width = p.width;
+    glyph->height = p.height;
+    glyph->coverage.assign(size_t(p.width) * size_t(p.height), 0);
+    stbtt_MakeCodepointBitmap(&f, glyph->coverage.data(), p.width, p.height, p.width, scale, scale, p.cp);
+    if (p.width > GLYPH_KEPT_SIDE || p.height > GLYPH_KEPT_SIDE) return glyph;
+    if (outline > 0) {
+        const int w = p.width + 2 * outline, h = p.height + 2 * outline;
+        std::vector<float> padded(size_t(w) * size_t(h), 0.0f);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                padded[size_t(y + outline) * size_t(w) + size_t(x + outline)] =
+                    glyph->coverage[size_t(y) * size_t(p.width) + size_t(x)] / 255.0f;
+        glyph->ring.assign(padded.size(), 0.0f);
+        Dilate(padded.data(), w, h, outline, glyph->ring.data());
+    }
+    const size_t bytes = glyph->coverage.size() + glyph->ring.size() * sizeof(float) + sizeof(Glyph);
+    std::lock_guard<std::mutex> lock(glyphsMutex);
+    if (glyphBytes + bytes > GLYPHS_KEPT_BYTES) {
+        glyphs.clear();
+        glyphBytes = 0;
+    }
+    auto [it, made] = glyphs.insert_or_assign(key, glyph);
+    glyphBytes += bytes;
+    return it->second;
+}
+
+// Composites fill over outline over shadow (straight alpha) into a pixel.
+uint32_t Composite(const Text& text, float fill, float ring, float shadow) {
+    float r = 0, g = 0, b = 0, a = 0;
+    auto over = [&](float cr, float cg, float cb, float ca) {
+        const float outA = ca + a * (1 - ca);
+        if (outA <= 0) return;
+        r = (cr * ca + r * a * (1 - ca)) / outA;
+        g = (cg * ca + g * a * (1 - ca)) / outA;
+        b = (cb * ca + b * a * (1 - ca)) / outA;
+        a = outA;
+    };
+    if (shadow > 0) over(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, shadow);
+    if (ring > 0) over(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, ring * text.outlineColor.a);
+    if (fill > 0) over(text.color.r, text.color.g, text.color.b, fill);
+    return Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
+}
+
 // Draws the placed glyphs with their outline and shadow into `bitmap`, which is clear, touching only
 // the ink's box grown by the outline's and the shadow's reach: beyond it every pixel stays clear.
 // Within it, the work is the whole bitmap's would be, so the pixels are the same.
@@ -263,10 +403,20 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
     // The box's own frame from here on: (0, 0) is (left, up) of the bitmap.
     const int width = right - left, height = down - up;
     std::vector<float> coverage(size_t(width) * size_t(height), 0.0f);
-    std::vector<unsigned char> glyph;
+    std::vector<std::shared_ptr<const Glyph>> drawn;
+    drawn.reserve(placed.size());
+    // Where no two glyphs ink one pixel and none is cut by the bitmap's edge, the coverage is each
+    // pixel's one glyph's, and its dilation the largest of the glyphs' own: kept, not made again.
+    bool apart = true;
+    static const auto levels = [] {  // each coverage byte as a fraction, without a division a texel
+        std::array<float, 256> table{};
+        for (int i = 0; i < 256; ++i) table[size_t(i)] = float(i) / 255.0f;
+        return table;
+    }();
     for (const Placed& p : placed) {
-        glyph.assign(size_t(p.width) * size_t(p.height), 0);
-        stbtt_MakeCodepointBitmap(&f, glyph.data(), p.width, p.height, p.width, scale, scale, p.cp);
+        const Glyph& glyph = *drawn.emplace_back(GlyphFor(f, scale, p, outline));
+        if (outline > 0 && glyph.ring.empty()) apart = false;
+        if (p.x < 0 || p.y < 0 || p.x + p.width > bitmap.width || p.y + p.height > bitmap.height) apart = false;
         for (int gy = 0; gy < p.height; ++gy) {
             const int py = p.y + gy;
             if (py < 0 || py >= bitmap.height) continue;
@@ -274,7 +424,9 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
                 const int px = p.x + gx;
                 if (px < 0 || px >= bitmap.width) continue;
                 float& c = coverage[size_t(py - up) * size_t(width) + size_t(px - left)];
-                c = std::min(1.0f, c + glyph[size_t(gy) * size_t(p.width) + size_t(gx)] / 255.0f);
+                const unsigned char g = glyph.coverage[size_t(gy) * size_t(p.width) + size_t(gx)];
+                if (g && c > 0) apart = false;
+                c = std::min(1.0f, c + levels[g]);
             }
         }
     }
@@ -282,99 +434,51 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
         if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
         return coverage[size_t(y) * size_t(width) + size_t(x)];
     };
-    // The outline is the glyph coverage dilated by a disc. Each row of the disc is a run, so the
-    // dilation is a sliding maximum along each row for every run width, laid onto the rows the
-    // disc's rows of that width reach: cost by area times a few, not area times the disc.
     std::vector<float> rings;
     if (outline > 0) {
         rings.assign(coverage.size(), 0.0f);
-        const int limit = outline * outline + 1;
-        std::map<int, std::vector<int>> offsetsByHalfWidth;  // run half-width -> row offsets dy
-        for (int dy = -outline; dy <= outline; ++dy) {
-            int w = 0;
-            while ((w + 1) * (w + 1) + dy * dy <= limit) ++w;
-            offsetsByHalfWidth[w].push_back(dy);
-        }
-        // The inked span of each row: only it and the disc's reach around it can change.
-        std::vector<int> inkFirst(size_t(height), width), inkLast(size_t(height), -1);
-        for (int y = 0; y < height; ++y) {
-            const float* row = coverage.data() + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x) {
-                if (row[x] > 0) {
-                    inkFirst[size_t(y)] = std::min(inkFirst[size_t(y)], x);
-                    inkLast[size_t(y)] = x;
+        if (!apart) {
+            Dilate(coverage.data(), width, height, outline, rings.data());
+        } else {
+            for (size_t i = 0; i < placed.size(); ++i) {
+                const Placed& p = placed[i];
+                const Glyph& glyph = *drawn[i];
+                const int w = p.width + 2 * outline, h = p.height + 2 * outline;
+                const int x0 = p.x - outline - left, y0 = p.y - outline - up;
+                const int from = std::max(0, -x0), to = std::min(w, width - x0);
+                if (to <= from) continue;
+                for (int gy = std::max(0, -y0); gy < std::min(h, height - y0); ++gy) {
+                    float* out = rings.data() + size_t(y0 + gy) * size_t(width) + size_t(x0 + from);
+                    MaxOf(out, out, glyph.ring.data() + size_t(gy) * size_t(w) + size_t(from), to - from);
                 }
             }
-        }
-        // Along each inked row, the maximum over x - w .. x + w for w = 0, 1, 2, ...: each from the
-        // one before as the larger of its neighbours' (max(m[x - 1], m[x + 1])), one pass a width;
-        // at each width a run of the disc has, laid onto the rows its offsets reach. Two buffers in
-        // turn, padded beyond the widest reach and clear outside the span in use.
-        const int widest = offsetsByHalfWidth.rbegin()->first;
-        const int margin = widest + 1;
-        std::vector<float> bufferA(size_t(width + 2 * margin), 0.0f), bufferB(bufferA.size(), 0.0f);
-        for (int y = 0; y < height; ++y) {
-            const int first = inkFirst[size_t(y)], last = inkLast[size_t(y)];
-            if (last < 0) continue;
-            const float* src = coverage.data() + size_t(y) * size_t(width);
-            float* run = bufferA.data();
-            float* wider = bufferB.data();
-            std::copy(src + first, src + last + 1, run + margin + first);
-            int lo = margin + first, hi = margin + last;  // run is clear outside lo .. hi
-            auto group = offsetsByHalfWidth.begin();
-            for (int w = 0;; ++w) {
-                if (group->first == w) {
-                    const int xFirst = std::max(0, first - w), xLast = std::min(width - 1, last + w);
-                    const int span = xLast - xFirst + 1;
-                    for (int dy : group->second) {
-                        const int target = y - dy;
-                        if (target < 0 || target >= height) continue;
-                        float* out = rings.data() + size_t(target) * size_t(width) + xFirst;
-                        MaxOf(out, out, run + margin + xFirst, span);
-                    }
-                    if (++group == offsetsByHalfWidth.end()) break;
-                }
-                MaxOf(wider + lo - 1, run + lo - 2, run + lo, hi - lo + 3);
-                // The first step's neighbours leave the middle out; after it they overlap.
-                if (w == 0) MaxOf(wider + lo - 1, wider + lo - 1, run + lo - 1, hi - lo + 3);
-                --lo;
-                ++hi;
-                std::swap(run, wider);
-            }
-            std::fill(bufferA.begin() + lo, bufferA.begin() + hi + 1, 0.0f);
-            std::fill(bufferB.begin() + lo, bufferB.begin() + hi + 1, 0.0f);
         }
     }
     // Inside a glyph the fill covers all beneath it; most of the rest is bare: both are the same
-    // pixel throughout, as the compositing below would make them.
+    // pixel throughout, as the compositing below would make them. Between them, runs of one
+    // mixture (the outline's middle, the shadow's) composite once.
     const uint32_t solid = Bitmap::Pack(ToByte(text.color.r), ToByte(text.color.g), ToByte(text.color.b), 255);
+    float lastFill = -1, lastRing = -1, lastShadow = -1;
+    uint32_t last = 0;
     for (int y = 0; y < height; ++y) {
+        uint32_t* row = &bitmap.At(left, up + y);
         for (int x = 0; x < width; ++x) {
             const float fill = coverage[size_t(y) * size_t(width) + size_t(x)];
             if (fill >= 1.0f) {
-                bitmap.At(left + x, up + y) = solid;
+                row[x] = solid;
                 continue;
             }
             const float ring = rings.empty() ? 0.0f : rings[size_t(y) * size_t(width) + size_t(x)];
             const float shadow = hasShadow ? sample(x - sx, y - sy) * text.shadowColor.a : 0.0f;
             if (fill <= 0.0f && ring <= 0.0f && shadow <= 0.0f) {
-                bitmap.At(left + x, up + y) = 0;
+                row[x] = 0;
                 continue;
             }
-            // Composite fill over outline over shadow (straight alpha).
-            float r = 0, g = 0, b = 0, a = 0;
-            auto over = [&](float cr, float cg, float cb, float ca) {
-                const float outA = ca + a * (1 - ca);
-                if (outA <= 0) return;
-                r = (cr * ca + r * a * (1 - ca)) / outA;
-                g = (cg * ca + g * a * (1 - ca)) / outA;
-                b = (cb * ca + b * a * (1 - ca)) / outA;
-                a = outA;
-            };
-            if (shadow > 0) over(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, shadow);
-            if (ring > 0) over(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, ring * text.outlineColor.a);
-            if (fill > 0) over(text.color.r, text.color.g, text.color.b, fill);
-            bitmap.At(left + x, up + y) = Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
+            if (fill != lastFill || ring != lastRing || shadow != lastShadow) {
+                lastFill = fill, lastRing = ring, lastShadow = shadow;
+                last = Composite(text, fill, ring, shadow);
+            }
+            row[x] = last;
         }
     }
 }
