@@ -122,7 +122,10 @@ uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.
 
 }  // namespace
 
+void ForgetGlyphs();
+
 bool LoadFonts(const std::string& regularPath, const std::string& boldPath) {
+    ForgetGlyphs();  // kept by the face's address
     regularFace = LoadFace(regularPath);
     boldFace = LoadFace(boldPath);
     return regularFace != nullptr;
@@ -253,6 +256,14 @@ struct Placed {
     int cp, x, y, width, height;
 };
 
+// Each coverage byte as a fraction, as stb_truetype's bytes become coverage: without a division
+// a texel, and the way back from a kept dilation's bytes.
+const std::array<float, 256> LEVELS = [] {
+    std::array<float, 256> table{};
+    for (int i = 0; i < 256; ++i) table[size_t(i)] = float(i) / 255.0f;
+    return table;
+}();
+
 // The outline is the coverage (width x height) dilated by a disc of `outline` texels' radius,
 // maxed into `rings`. Each row of the disc is a run, so the dilation is a sliding maximum along each
 // row for every run width, laid onto the rows the disc's rows of that width reach: cost by area
@@ -317,7 +328,8 @@ void Dilate(const float* coverage, int width, int height, int outline, float* ri
 struct Glyph {
     int width = 0, height = 0;
     std::vector<unsigned char> coverage;  // width x height
-    std::vector<float> ring;              // (width + 2 outline) x (height + 2 outline), or none
+    // (width + 2 outline) x (height + 2 outline), or none: a maximum of the coverage, so bytes too.
+    std::vector<unsigned char> ring;
 };
 
 struct GlyphKey {
@@ -360,10 +372,12 @@ std::shared_ptr<const Glyph> GlyphFor(const stbtt_fontinfo& f, float scale, cons
             for (int x = 0; x < p.width; ++x)
                 padded[size_t(y + outline) * size_t(w) + size_t(x + outline)] =
                     glyph->coverage[size_t(y) * size_t(p.width) + size_t(x)] / 255.0f;
-        glyph->ring.assign(padded.size(), 0.0f);
-        Dilate(padded.data(), w, h, outline, glyph->ring.data());
+        std::vector<float> ring(padded.size(), 0.0f);
+        Dilate(padded.data(), w, h, outline, ring.data());
+        glyph->ring.resize(ring.size());
+        for (size_t i = 0; i < ring.size(); ++i) glyph->ring[i] = (unsigned char)std::lround(ring[i] * 255.0f);
     }
-    const size_t bytes = glyph->coverage.size() + glyph->ring.size() * sizeof(float) + sizeof(Glyph);
+    const size_t bytes = glyph->coverage.size() + glyph->ring.size() + sizeof(Glyph);
     std::lock_guard<std::mutex> lock(glyphsMutex);
     if (glyphBytes + bytes > GLYPHS_KEPT_BYTES) {
         glyphs.clear();
@@ -373,6 +387,36 @@ std::shared_ptr<const Glyph> GlyphFor(const stbtt_fontinfo& f, float scale, cons
     glyphBytes += bytes;
     return it->second;
 }
+
+// The styles of the labels lately showing a number, most recent first: the other digits are made
+// ahead, between frames (PrepareGlyphs), so that the next number costs little.
+struct Expected {
+    const stbtt_fontinfo* face;
+    float scale;
+    int outline;
+};
+constexpr size_t EXPECTED_STYLES = 4;
+std::vector<Expected> expected;
+
+void ExpectDigits(const stbtt_fontinfo& f, float scale, int outline) {
+    std::lock_guard<std::mutex> lock(glyphsMutex);
+    auto same = [&](const Expected& e) { return e.face == &f && e.scale == scale && e.outline == outline; };
+    auto it = std::find_if(expected.begin(), expected.end(), same);
+    if (it != expected.end()) expected.erase(it);
+    expected.insert(expected.begin(), Expected{&f, scale, outline});
+    if (expected.size() > EXPECTED_STYLES) expected.pop_back();
+}
+
+}  // namespace
+
+void ForgetGlyphs() {
+    std::lock_guard<std::mutex> lock(glyphsMutex);
+    glyphs.clear();
+    glyphBytes = 0;
+    expected.clear();
+}
+
+namespace {
 
 // Composites fill over outline over shadow (straight alpha) into a pixel.
 uint32_t Composite(const Text& text, float fill, float ring, float shadow) {
@@ -394,12 +438,14 @@ uint32_t Composite(const Text& text, float fill, float ring, float shadow) {
 // Draws the placed glyphs with their outline and shadow into `bitmap`, which is clear, touching only
 // the ink's box grown by the outline's and the shadow's reach: beyond it every pixel stays clear.
 // Within it, the work is the whole bitmap's would be, so the pixels are the same.
+// `painted` is given the box.
 void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4], int outline, int sx, int sy,
-           bool hasShadow, const stbtt_fontinfo& f, float scale, Bitmap& bitmap) {
+           bool hasShadow, const stbtt_fontinfo& f, float scale, Bitmap& bitmap, int painted[4]) {
     const int left = std::max(0, std::min(ink[0] - outline, ink[0] + sx));
     const int up = std::max(0, std::min(ink[1] - outline, ink[1] + sy));
     const int right = std::min(bitmap.width, std::max(ink[2] + outline, ink[2] + sx));
     const int down = std::min(bitmap.height, std::max(ink[3] + outline, ink[3] + sy));
+    painted[0] = left, painted[1] = up, painted[2] = std::max(left, right), painted[3] = std::max(up, down);
     // The box's own frame from here on: (0, 0) is (left, up) of the bitmap.
     const int width = right - left, height = down - up;
     std::vector<float> coverage(size_t(width) * size_t(height), 0.0f);
@@ -408,11 +454,6 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
     // Where no two glyphs ink one pixel and none is cut by the bitmap's edge, the coverage is each
     // pixel's one glyph's, and its dilation the largest of the glyphs' own: kept, not made again.
     bool apart = true;
-    static const auto levels = [] {  // each coverage byte as a fraction, without a division a texel
-        std::array<float, 256> table{};
-        for (int i = 0; i < 256; ++i) table[size_t(i)] = float(i) / 255.0f;
-        return table;
-    }();
     for (const Placed& p : placed) {
         const Glyph& glyph = *drawn.emplace_back(GlyphFor(f, scale, p, outline));
         if (outline > 0 && glyph.ring.empty()) apart = false;
@@ -426,7 +467,7 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
                 float& c = coverage[size_t(py - up) * size_t(width) + size_t(px - left)];
                 const unsigned char g = glyph.coverage[size_t(gy) * size_t(p.width) + size_t(gx)];
                 if (g && c > 0) apart = false;
-                c = std::min(1.0f, c + levels[g]);
+                c = std::min(1.0f, c + LEVELS[g]);
             }
         }
     }
@@ -448,8 +489,9 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
                 const int from = std::max(0, -x0), to = std::min(w, width - x0);
                 if (to <= from) continue;
                 for (int gy = std::max(0, -y0); gy < std::min(h, height - y0); ++gy) {
-                    float* out = rings.data() + size_t(y0 + gy) * size_t(width) + size_t(x0 + from);
-                    MaxOf(out, out, glyph.ring.data() + size_t(gy) * size_t(w) + size_t(from), to - from);
+                    float* out = rings.data() + size_t(y0 + gy) * size_t(width) + size_t(x0);
+                    const unsigned char* ring = glyph.ring.data() + size_t(gy) * size_t(w);
+                    for (int x = from; x < to; ++x) out[x] = std::max(out[x], LEVELS[ring[x]]);
                 }
             }
         }
@@ -558,16 +600,56 @@ bool Rasterize(Text& text, Vec2 rawSize) {
             x += Advance(f, scale, cp, i + 1 < line.cps.size() ? line.cps[i + 1] : 0);
         }
     }
-    auto bitmap = std::make_shared<Bitmap>(width, height);
+    // A picture no one else holds is drawn again in place, only its painted box cleared: a renderer
+    // keeps the texture and sends it only what changed, and no bitmap is made and cleared whole.
+    std::shared_ptr<Bitmap> bitmap;
+    if (text.cache && text.cache.use_count() == 1 && text.cache->width == width && text.cache->height == height &&
+        text.cache->pixels.size() == size_t(width) * size_t(height)) {
+        bitmap = std::move(text.cache);
+        const int x0 = std::clamp(text.cachePainted[0], 0, width), x1 = std::clamp(text.cachePainted[2], x0, width);
+        const int y0 = std::clamp(text.cachePainted[1], 0, height), y1 = std::clamp(text.cachePainted[3], y0, height);
+        for (int y = y0; y < y1; ++y) std::fill_n(&bitmap->At(x0, y), x1 - x0, 0u);
+    } else {
+        bitmap = std::make_shared<Bitmap>(width, height);
+    }
     const int outline = int(std::ceil(outlineWidth));
     const int sx = int(std::lround(shadowOffset.x)), sy = int(std::lround(-shadowOffset.y));
     const bool hasShadow = sx != 0 || sy != 0;
     const int ink[4] = {inkX0, inkY0, inkX1, inkY1};
-    if (!placed.empty()) Paint(text, placed, ink, outline, sx, sy, hasShadow, f, scale, *bitmap);
+    int painted[4] = {0, 0, 0, 0};
+    if (!placed.empty()) Paint(text, placed, ink, outline, sx, sy, hasShadow, f, scale, *bitmap, painted);
     static std::atomic<uint32_t> versions = 0;  // labels may be rasterised on several threads at once
     bitmap->version = ++versions;
     text.cache = std::move(bitmap);
     text.cacheKey = std::move(key);
+    std::copy(painted, painted + 4, text.cachePainted);
+    if (outline > 0 && std::any_of(cps.begin(), cps.end(), [](int cp) { return cp >= '0' && cp <= '9'; }))
+        ExpectDigits(f, scale, outline);
+    return true;
+}
+
+bool PrepareGlyphs() {
+    Expected style{};
+    Placed next{};
+    {
+        std::lock_guard<std::mutex> lock(glyphsMutex);
+        auto missing = [&](const Expected& e) {
+            for (int cp = '0'; cp <= '9'; ++cp) {
+                if (glyphs.count(GlyphKey{e.face, e.scale, cp, e.outline})) continue;
+                int x0, y0, x1, y1;
+                stbtt_GetCodepointBitmapBox(e.face, cp, e.scale, e.scale, &x0, &y0, &x1, &y1);
+                const Placed p{cp, 0, 0, x1 - x0, y1 - y0};
+                if (p.width <= 0 || p.height <= 0 || p.width > GLYPH_KEPT_SIDE || p.height > GLYPH_KEPT_SIDE) continue;
+                next = p;
+                return true;
+            }
+            return false;
+        };
+        auto it = std::find_if(expected.begin(), expected.end(), missing);
+        if (it == expected.end()) return false;
+        style = *it;
+    }
+    GlyphFor(*style.face, style.scale, next, style.outline);
     return true;
 }
 
