@@ -623,6 +623,7 @@ bool Rasterize(Text& text, Vec2 rawSize) {
     text.cache = std::move(bitmap);
     text.cacheKey = std::move(key);
     std::copy(painted, painted + 4, text.cachePainted);
+    std::copy(painted, painted + 4, text.cache->inkBox);
     if (outline > 0 && std::any_of(cps.begin(), cps.end(), [](int cp) { return cp >= '0' && cp <= '9'; }))
         ExpectDigits(f, scale, outline);
     return true;
