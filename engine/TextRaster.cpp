@@ -357,7 +357,8 @@ std::shared_ptr<const Glyph> GlyphFor(const stbtt_fontinfo& f, float scale, cons
     {
         std::lock_guard<std::mutex> lock(glyphsMutex);
         auto it = glyphs.find(key);
-        if (it != glyphs.end() && it->second->width == p.width && it->second->height == p.height) return it->second;
+        if (it != glyphs.end() && it->second->width == p.width && it->second->height == p.height)
+            return it->second;
     }
     auto glyph = std::make_shared<Glyph>();
     glyph->width = p.width;
@@ -375,7 +376,8 @@ std::shared_ptr<const Glyph> GlyphFor(const stbtt_fontinfo& f, float scale, cons
         std::vector<float> ring(padded.size(), 0.0f);
         Dilate(padded.data(), w, h, outline, ring.data());
         glyph->ring.resize(ring.size());
-        for (size_t i = 0; i < ring.size(); ++i) glyph->ring[i] = (unsigned char)std::lround(ring[i] * 255.0f);
+        for (size_t i = 0; i < ring.size(); ++i)
+            glyph->ring[i] = (unsigned char)std::lround(ring[i] * 255.0f);
     }
     const size_t bytes = glyph->coverage.size() + glyph->ring.size() + sizeof(Glyph);
     std::lock_guard<std::mutex> lock(glyphsMutex);
@@ -430,7 +432,8 @@ uint32_t Composite(const Text& text, float fill, float ring, float shadow) {
         a = outA;
     };
     if (shadow > 0) over(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, shadow);
-    if (ring > 0) over(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, ring * text.outlineColor.a);
+    if (ring > 0)
+        over(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, ring * text.outlineColor.a);
     if (fill > 0) over(text.color.r, text.color.g, text.color.b, fill);
     return Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
 }
@@ -457,7 +460,8 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
     for (const Placed& p : placed) {
         const Glyph& glyph = *drawn.emplace_back(GlyphFor(f, scale, p, outline));
         if (outline > 0 && glyph.ring.empty()) apart = false;
-        if (p.x < 0 || p.y < 0 || p.x + p.width > bitmap.width || p.y + p.height > bitmap.height) apart = false;
+        if (p.x < 0 || p.y < 0 || p.x + p.width > bitmap.width || p.y + p.height > bitmap.height)
+            apart = false;
         for (int gy = 0; gy < p.height; ++gy) {
             const int py = p.y + gy;
             if (py < 0 || py >= bitmap.height) continue;
@@ -603,11 +607,13 @@ bool Rasterize(Text& text, Vec2 rawSize) {
     // A picture no one else holds is drawn again in place, only its painted box cleared: a renderer
     // keeps the texture and sends it only what changed, and no bitmap is made and cleared whole.
     std::shared_ptr<Bitmap> bitmap;
-    if (text.cache && text.cache.use_count() == 1 && text.cache->width == width && text.cache->height == height &&
-        text.cache->pixels.size() == size_t(width) * size_t(height)) {
+    if (text.cache && text.cache.use_count() == 1 && text.cache->width == width &&
+        text.cache->height == height && text.cache->pixels.size() == size_t(width) * size_t(height)) {
         bitmap = std::move(text.cache);
-        const int x0 = std::clamp(text.cachePainted[0], 0, width), x1 = std::clamp(text.cachePainted[2], x0, width);
-        const int y0 = std::clamp(text.cachePainted[1], 0, height), y1 = std::clamp(text.cachePainted[3], y0, height);
+        const int x0 = std::clamp(text.cachePainted[0], 0, width),
+                  x1 = std::clamp(text.cachePainted[2], x0, width);
+        const int y0 = std::clamp(text.cachePainted[1], 0, height),
+                  y1 = std::clamp(text.cachePainted[3], y0, height);
         for (int y = y0; y < y1; ++y) std::fill_n(&bitmap->At(x0, y), x1 - x0, 0u);
     } else {
         bitmap = std::make_shared<Bitmap>(width, height);
@@ -640,7 +646,8 @@ bool PrepareGlyphs() {
                 int x0, y0, x1, y1;
                 stbtt_GetCodepointBitmapBox(e.face, cp, e.scale, e.scale, &x0, &y0, &x1, &y1);
                 const Placed p{cp, 0, 0, x1 - x0, y1 - y0};
-                if (p.width <= 0 || p.height <= 0 || p.width > GLYPH_KEPT_SIDE || p.height > GLYPH_KEPT_SIDE) continue;
+                if (p.width <= 0 || p.height <= 0 || p.width > GLYPH_KEPT_SIDE || p.height > GLYPH_KEPT_SIDE)
+                    continue;
                 next = p;
                 return true;
             }
