@@ -16,6 +16,9 @@ struct Bitmap {
     int height = 0;
     std::vector<uint32_t> pixels;  // 0xAABBGGRR in memory order R, G, B, A
     uint32_t version = 0;          // bumped on every change, so backends can refresh textures
+    // Where its maker knows it, the box (x0, y0, x1, y1) beyond which every pixel is clear; empty
+    // (x1 <= x0) when not known. A renderer looking for the inked pixels need look only inside it.
+    int inkBox[4] = {0, 0, 0, 0};
 
     Bitmap() = default;
     Bitmap(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}

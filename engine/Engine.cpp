@@ -517,7 +517,10 @@ void Engine::BuildDrawList(std::vector<DrawQuad>& out) {
     RootsInDrawOrder(drawRoots);  // a kept list: drawing allocates nothing once warmed up
     std::vector<PendingText> pending;  // allocates only in a frame with a label to rasterise
     for (Node* root : drawRoots) DrawNode(out, pending, *root, Affine{}, 1.0f);
-    if (pending.empty()) return;
+    if (pending.empty()) {
+        text::PrepareGlyphs();  // a frame with no label to draw anew has time for one glyph
+        return;
+    }
     // A screen that appears brings many new labels at once (the first frame most of all); they are
     // independent, so a few threads share them. One or two are done here, as most frames go.
     constexpr size_t ALONE = 2;

@@ -3,12 +3,14 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/Files.h"
@@ -120,7 +122,10 @@ uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.
 
 }  // namespace
 
+void ForgetGlyphs();
+
 bool LoadFonts(const std::string& regularPath, const std::string& boldPath) {
+    ForgetGlyphs();  // kept by the face's address
     regularFace = LoadFace(regularPath);
     boldFace = LoadFace(boldPath);
     return regularFace != nullptr;
@@ -251,22 +256,212 @@ struct Placed {
     int cp, x, y, width, height;
 };
 
+// Each coverage byte as a fraction, as stb_truetype's bytes become coverage: without a division
+// a texel, and the way back from a kept dilation's bytes.
+const std::array<float, 256> LEVELS = [] {
+    std::array<float, 256> table{};
+    for (int i = 0; i < 256; ++i) table[size_t(i)] = float(i) / 255.0f;
+    return table;
+}();
+
+// The outline is the coverage (width x height) dilated by a disc of `outline` texels' radius,
+// maxed into `rings`. Each row of the disc is a run, so the dilation is a sliding maximum along each
+// row for every run width, laid onto the rows the disc's rows of that width reach: cost by area
+// times a few, not area times the disc.
+void Dilate(const float* coverage, int width, int height, int outline, float* rings) {
+    const int limit = outline * outline + 1;
+    // Run half-width -> row offsets dy, in order of the half-width.
+    std::vector<std::pair<int, std::vector<int>>> offsetsByHalfWidth;
+    for (int dy = -outline; dy <= outline; ++dy) {
+        int w = 0;
+        while ((w + 1) * (w + 1) + dy * dy <= limit) ++w;
+        auto at = std::lower_bound(offsetsByHalfWidth.begin(), offsetsByHalfWidth.end(), w,
+                                   [](const auto& group, int half) { return group.first < half; });
+        if (at == offsetsByHalfWidth.end() || at->first != w) at = offsetsByHalfWidth.insert(at, {w, {}});
+        at->second.push_back(dy);
+    }
+    // Along each inked row, the maximum over x - w .. x + w for w = 0, 1, 2, ...: each from the
+    // one before as the larger of its neighbours' (max(m[x - 1], m[x + 1])), one pass a width;
+    // at each width a run of the disc has, laid onto the rows its offsets reach. Two buffers in
+    // turn, padded beyond the widest reach and clear outside the span in use.
+    const int widest = offsetsByHalfWidth.back().first;
+    const int margin = widest + 1;
+    std::vector<float> bufferA(size_t(width + 2 * margin), 0.0f), bufferB(bufferA.size(), 0.0f);
+    for (int y = 0; y < height; ++y) {
+        // The inked span of the row: only it and the disc's reach around it can change.
+        const float* src = coverage + size_t(y) * size_t(width);
+        int first = 0, last = width - 1;
+        while (first < width && !(src[first] > 0)) ++first;
+        if (first == width) continue;
+        while (!(src[last] > 0)) --last;
+        float* run = bufferA.data();
+        float* wider = bufferB.data();
+        std::copy(src + first, src + last + 1, run + margin + first);
+        int lo = margin + first, hi = margin + last;  // run is clear outside lo .. hi
+        auto group = offsetsByHalfWidth.begin();
+        for (int w = 0;; ++w) {
+            if (group->first == w) {
+                const int xFirst = std::max(0, first - w), xLast = std::min(width - 1, last + w);
+                const int span = xLast - xFirst + 1;
+                for (int dy : group->second) {
+                    const int target = y - dy;
+                    if (target < 0 || target >= height) continue;
+                    float* out = rings + size_t(target) * size_t(width) + xFirst;
+                    MaxOf(out, out, run + margin + xFirst, span);
+                }
+                if (++group == offsetsByHalfWidth.end()) break;
+            }
+            MaxOf(wider + lo - 1, run + lo - 2, run + lo, hi - lo + 3);
+            // The first step's neighbours leave the middle out; after it they overlap.
+            if (w == 0) MaxOf(wider + lo - 1, wider + lo - 1, run + lo - 1, hi - lo + 3);
+            --lo;
+            ++hi;
+            std::swap(run, wider);
+        }
+        std::fill(bufferA.begin() + lo, bufferA.begin() + hi + 1, 0.0f);
+        std::fill(bufferB.begin() + lo, bufferB.begin() + hi + 1, 0.0f);
+    }
+}
+
+// One glyph at one scale, as stb_truetype draws it, with its outline's dilation at one width: a
+// label whose digits change (a score) draws the same few glyphs again and again.
+struct Glyph {
+    int width = 0, height = 0;
+    std::vector<unsigned char> coverage;  // width x height
+    // (width + 2 outline) x (height + 2 outline), or none: a maximum of the coverage, so bytes too.
+    std::vector<unsigned char> ring;
+};
+
+struct GlyphKey {
+    const stbtt_fontinfo* face;
+    float scale;
+    int cp, outline;
+    bool operator<(const GlyphKey& o) const {
+        if (face != o.face) return std::less<const stbtt_fontinfo*>()(face, o.face);
+        if (scale != o.scale) return scale < o.scale;
+        if (cp != o.cp) return cp < o.cp;
+        return outline < o.outline;
+    }
+};
+
+// Kept glyphs, shared by the threads rasterising labels; all let go at once beyond a budget. A
+// glyph larger than a label's digits is drawn each time, without its dilation.
+constexpr size_t GLYPHS_KEPT_BYTES = 2u << 20;
+constexpr int GLYPH_KEPT_SIDE = 256;
+std::mutex glyphsMutex;
+std::map<GlyphKey, std::shared_ptr<const Glyph>> glyphs;
+size_t glyphBytes = 0;
+
+std::shared_ptr<const Glyph> GlyphFor(const stbtt_fontinfo& f, float scale, const Placed& p, int outline) {
+    const GlyphKey key{&f, scale, p.cp, outline};
+    {
+        std::lock_guard<std::mutex> lock(glyphsMutex);
+        auto it = glyphs.find(key);
+        if (it != glyphs.end() && it->second->width == p.width && it->second->height == p.height)
+            return it->second;
+    }
+    auto glyph = std::make_shared<Glyph>();
+    glyph->width = p.width;
+    glyph->height = p.height;
+    glyph->coverage.assign(size_t(p.width) * size_t(p.height), 0);
+    stbtt_MakeCodepointBitmap(&f, glyph->coverage.data(), p.width, p.height, p.width, scale, scale, p.cp);
+    if (p.width > GLYPH_KEPT_SIDE || p.height > GLYPH_KEPT_SIDE) return glyph;
+    if (outline > 0) {
+        const int w = p.width + 2 * outline, h = p.height + 2 * outline;
+        std::vector<float> padded(size_t(w) * size_t(h), 0.0f);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                padded[size_t(y + outline) * size_t(w) + size_t(x + outline)] =
+                    glyph->coverage[size_t(y) * size_t(p.width) + size_t(x)] / 255.0f;
+        std::vector<float> ring(padded.size(), 0.0f);
+        Dilate(padded.data(), w, h, outline, ring.data());
+        glyph->ring.resize(ring.size());
+        for (size_t i = 0; i < ring.size(); ++i)
+            glyph->ring[i] = (unsigned char)std::lround(ring[i] * 255.0f);
+    }
+    const size_t bytes = glyph->coverage.size() + glyph->ring.size() + sizeof(Glyph);
+    std::lock_guard<std::mutex> lock(glyphsMutex);
+    if (glyphBytes + bytes > GLYPHS_KEPT_BYTES) {
+        glyphs.clear();
+        glyphBytes = 0;
+    }
+    auto [it, made] = glyphs.insert_or_assign(key, glyph);
+    glyphBytes += bytes;
+    return it->second;
+}
+
+// The styles of the labels lately showing a number, most recent first: the other digits are made
+// ahead, between frames (PrepareGlyphs), so that the next number costs little.
+struct Expected {
+    const stbtt_fontinfo* face;
+    float scale;
+    int outline;
+};
+constexpr size_t EXPECTED_STYLES = 4;
+std::vector<Expected> expected;
+
+void ExpectDigits(const stbtt_fontinfo& f, float scale, int outline) {
+    std::lock_guard<std::mutex> lock(glyphsMutex);
+    auto same = [&](const Expected& e) { return e.face == &f && e.scale == scale && e.outline == outline; };
+    auto it = std::find_if(expected.begin(), expected.end(), same);
+    if (it != expected.end()) expected.erase(it);
+    expected.insert(expected.begin(), Expected{&f, scale, outline});
+    if (expected.size() > EXPECTED_STYLES) expected.pop_back();
+}
+
+}  // namespace
+
+void ForgetGlyphs() {
+    std::lock_guard<std::mutex> lock(glyphsMutex);
+    glyphs.clear();
+    glyphBytes = 0;
+    expected.clear();
+}
+
+namespace {
+
+// Composites fill over outline over shadow (straight alpha) into a pixel.
+uint32_t Composite(const Text& text, float fill, float ring, float shadow) {
+    float r = 0, g = 0, b = 0, a = 0;
+    auto over = [&](float cr, float cg, float cb, float ca) {
+        const float outA = ca + a * (1 - ca);
+        if (outA <= 0) return;
+        r = (cr * ca + r * a * (1 - ca)) / outA;
+        g = (cg * ca + g * a * (1 - ca)) / outA;
+        b = (cb * ca + b * a * (1 - ca)) / outA;
+        a = outA;
+    };
+    if (shadow > 0) over(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, shadow);
+    if (ring > 0)
+        over(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, ring * text.outlineColor.a);
+    if (fill > 0) over(text.color.r, text.color.g, text.color.b, fill);
+    return Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
+}
+
 // Draws the placed glyphs with their outline and shadow into `bitmap`, which is clear, touching only
 // the ink's box grown by the outline's and the shadow's reach: beyond it every pixel stays clear.
 // Within it, the work is the whole bitmap's would be, so the pixels are the same.
+// `painted` is given the box.
 void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4], int outline, int sx, int sy,
-           bool hasShadow, const stbtt_fontinfo& f, float scale, Bitmap& bitmap) {
+           bool hasShadow, const stbtt_fontinfo& f, float scale, Bitmap& bitmap, int painted[4]) {
     const int left = std::max(0, std::min(ink[0] - outline, ink[0] + sx));
     const int up = std::max(0, std::min(ink[1] - outline, ink[1] + sy));
     const int right = std::min(bitmap.width, std::max(ink[2] + outline, ink[2] + sx));
     const int down = std::min(bitmap.height, std::max(ink[3] + outline, ink[3] + sy));
+    painted[0] = left, painted[1] = up, painted[2] = std::max(left, right), painted[3] = std::max(up, down);
     // The box's own frame from here on: (0, 0) is (left, up) of the bitmap.
     const int width = right - left, height = down - up;
     std::vector<float> coverage(size_t(width) * size_t(height), 0.0f);
-    std::vector<unsigned char> glyph;
+    std::vector<std::shared_ptr<const Glyph>> drawn;
+    drawn.reserve(placed.size());
+    // Where no two glyphs ink one pixel and none is cut by the bitmap's edge, the coverage is each
+    // pixel's one glyph's, and its dilation the largest of the glyphs' own: kept, not made again.
+    bool apart = true;
     for (const Placed& p : placed) {
-        glyph.assign(size_t(p.width) * size_t(p.height), 0);
-        stbtt_MakeCodepointBitmap(&f, glyph.data(), p.width, p.height, p.width, scale, scale, p.cp);
+        const Glyph& glyph = *drawn.emplace_back(GlyphFor(f, scale, p, outline));
+        if (outline > 0 && glyph.ring.empty()) apart = false;
+        if (p.x < 0 || p.y < 0 || p.x + p.width > bitmap.width || p.y + p.height > bitmap.height)
+            apart = false;
         for (int gy = 0; gy < p.height; ++gy) {
             const int py = p.y + gy;
             if (py < 0 || py >= bitmap.height) continue;
@@ -274,7 +469,9 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
                 const int px = p.x + gx;
                 if (px < 0 || px >= bitmap.width) continue;
                 float& c = coverage[size_t(py - up) * size_t(width) + size_t(px - left)];
-                c = std::min(1.0f, c + glyph[size_t(gy) * size_t(p.width) + size_t(gx)] / 255.0f);
+                const unsigned char g = glyph.coverage[size_t(gy) * size_t(p.width) + size_t(gx)];
+                if (g && c > 0) apart = false;
+                c = std::min(1.0f, c + LEVELS[g]);
             }
         }
     }
@@ -282,99 +479,52 @@ void Paint(const Text& text, const std::vector<Placed>& placed, const int ink[4]
         if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
         return coverage[size_t(y) * size_t(width) + size_t(x)];
     };
-    // The outline is the glyph coverage dilated by a disc. Each row of the disc is a run, so the
-    // dilation is a sliding maximum along each row for every run width, laid onto the rows the
-    // disc's rows of that width reach: cost by area times a few, not area times the disc.
     std::vector<float> rings;
     if (outline > 0) {
         rings.assign(coverage.size(), 0.0f);
-        const int limit = outline * outline + 1;
-        std::map<int, std::vector<int>> offsetsByHalfWidth;  // run half-width -> row offsets dy
-        for (int dy = -outline; dy <= outline; ++dy) {
-            int w = 0;
-            while ((w + 1) * (w + 1) + dy * dy <= limit) ++w;
-            offsetsByHalfWidth[w].push_back(dy);
-        }
-        // The inked span of each row: only it and the disc's reach around it can change.
-        std::vector<int> inkFirst(size_t(height), width), inkLast(size_t(height), -1);
-        for (int y = 0; y < height; ++y) {
-            const float* row = coverage.data() + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x) {
-                if (row[x] > 0) {
-                    inkFirst[size_t(y)] = std::min(inkFirst[size_t(y)], x);
-                    inkLast[size_t(y)] = x;
+        if (!apart) {
+            Dilate(coverage.data(), width, height, outline, rings.data());
+        } else {
+            for (size_t i = 0; i < placed.size(); ++i) {
+                const Placed& p = placed[i];
+                const Glyph& glyph = *drawn[i];
+                const int w = p.width + 2 * outline, h = p.height + 2 * outline;
+                const int x0 = p.x - outline - left, y0 = p.y - outline - up;
+                const int from = std::max(0, -x0), to = std::min(w, width - x0);
+                if (to <= from) continue;
+                for (int gy = std::max(0, -y0); gy < std::min(h, height - y0); ++gy) {
+                    float* out = rings.data() + size_t(y0 + gy) * size_t(width) + size_t(x0);
+                    const unsigned char* ring = glyph.ring.data() + size_t(gy) * size_t(w);
+                    for (int x = from; x < to; ++x) out[x] = std::max(out[x], LEVELS[ring[x]]);
                 }
             }
-        }
-        // Along each inked row, the maximum over x - w .. x + w for w = 0, 1, 2, ...: each from the
-        // one before as the larger of its neighbours' (max(m[x - 1], m[x + 1])), one pass a width;
-        // at each width a run of the disc has, laid onto the rows its offsets reach. Two buffers in
-        // turn, padded beyond the widest reach and clear outside the span in use.
-        const int widest = offsetsByHalfWidth.rbegin()->first;
-        const int margin = widest + 1;
-        std::vector<float> bufferA(size_t(width + 2 * margin), 0.0f), bufferB(bufferA.size(), 0.0f);
-        for (int y = 0; y < height; ++y) {
-            const int first = inkFirst[size_t(y)], last = inkLast[size_t(y)];
-            if (last < 0) continue;
-            const float* src = coverage.data() + size_t(y) * size_t(width);
-            float* run = bufferA.data();
-            float* wider = bufferB.data();
-            std::copy(src + first, src + last + 1, run + margin + first);
-            int lo = margin + first, hi = margin + last;  // run is clear outside lo .. hi
-            auto group = offsetsByHalfWidth.begin();
-            for (int w = 0;; ++w) {
-                if (group->first == w) {
-                    const int xFirst = std::max(0, first - w), xLast = std::min(width - 1, last + w);
-                    const int span = xLast - xFirst + 1;
-                    for (int dy : group->second) {
-                        const int target = y - dy;
-                        if (target < 0 || target >= height) continue;
-                        float* out = rings.data() + size_t(target) * size_t(width) + xFirst;
-                        MaxOf(out, out, run + margin + xFirst, span);
-                    }
-                    if (++group == offsetsByHalfWidth.end()) break;
-                }
-                MaxOf(wider + lo - 1, run + lo - 2, run + lo, hi - lo + 3);
-                // The first step's neighbours leave the middle out; after it they overlap.
-                if (w == 0) MaxOf(wider + lo - 1, wider + lo - 1, run + lo - 1, hi - lo + 3);
-                --lo;
-                ++hi;
-                std::swap(run, wider);
-            }
-            std::fill(bufferA.begin() + lo, bufferA.begin() + hi + 1, 0.0f);
-            std::fill(bufferB.begin() + lo, bufferB.begin() + hi + 1, 0.0f);
         }
     }
     // Inside a glyph the fill covers all beneath it; most of the rest is bare: both are the same
-    // pixel throughout, as the compositing below would make them.
+    // pixel throughout, as the compositing below would make them. Between them, runs of one
+    // mixture (the outline's middle, the shadow's) composite once.
     const uint32_t solid = Bitmap::Pack(ToByte(text.color.r), ToByte(text.color.g), ToByte(text.color.b), 255);
+    float lastFill = -1, lastRing = -1, lastShadow = -1;
+    uint32_t last = 0;
     for (int y = 0; y < height; ++y) {
+        uint32_t* row = &bitmap.At(left, up + y);
         for (int x = 0; x < width; ++x) {
             const float fill = coverage[size_t(y) * size_t(width) + size_t(x)];
             if (fill >= 1.0f) {
-                bitmap.At(left + x, up + y) = solid;
+                row[x] = solid;
                 continue;
             }
             const float ring = rings.empty() ? 0.0f : rings[size_t(y) * size_t(width) + size_t(x)];
             const float shadow = hasShadow ? sample(x - sx, y - sy) * text.shadowColor.a : 0.0f;
             if (fill <= 0.0f && ring <= 0.0f && shadow <= 0.0f) {
-                bitmap.At(left + x, up + y) = 0;
+                row[x] = 0;
                 continue;
             }
-            // Composite fill over outline over shadow (straight alpha).
-            float r = 0, g = 0, b = 0, a = 0;
-            auto over = [&](float cr, float cg, float cb, float ca) {
-                const float outA = ca + a * (1 - ca);
-                if (outA <= 0) return;
-                r = (cr * ca + r * a * (1 - ca)) / outA;
-                g = (cg * ca + g * a * (1 - ca)) / outA;
-                b = (cb * ca + b * a * (1 - ca)) / outA;
-                a = outA;
-            };
-            if (shadow > 0) over(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, shadow);
-            if (ring > 0) over(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, ring * text.outlineColor.a);
-            if (fill > 0) over(text.color.r, text.color.g, text.color.b, fill);
-            bitmap.At(left + x, up + y) = Bitmap::Pack(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
+            if (fill != lastFill || ring != lastRing || shadow != lastShadow) {
+                lastFill = fill, lastRing = ring, lastShadow = shadow;
+                last = Composite(text, fill, ring, shadow);
+            }
+            row[x] = last;
         }
     }
 }
@@ -454,16 +604,60 @@ bool Rasterize(Text& text, Vec2 rawSize) {
             x += Advance(f, scale, cp, i + 1 < line.cps.size() ? line.cps[i + 1] : 0);
         }
     }
-    auto bitmap = std::make_shared<Bitmap>(width, height);
+    // A picture no one else holds is drawn again in place, only its painted box cleared: a renderer
+    // keeps the texture and sends it only what changed, and no bitmap is made and cleared whole.
+    std::shared_ptr<Bitmap> bitmap;
+    if (text.cache && text.cache.use_count() == 1 && text.cache->width == width &&
+        text.cache->height == height && text.cache->pixels.size() == size_t(width) * size_t(height)) {
+        bitmap = std::move(text.cache);
+        const int x0 = std::clamp(text.cachePainted[0], 0, width),
+                  x1 = std::clamp(text.cachePainted[2], x0, width);
+        const int y0 = std::clamp(text.cachePainted[1], 0, height),
+                  y1 = std::clamp(text.cachePainted[3], y0, height);
+        for (int y = y0; y < y1; ++y) std::fill_n(&bitmap->At(x0, y), x1 - x0, 0u);
+    } else {
+        bitmap = std::make_shared<Bitmap>(width, height);
+    }
     const int outline = int(std::ceil(outlineWidth));
     const int sx = int(std::lround(shadowOffset.x)), sy = int(std::lround(-shadowOffset.y));
     const bool hasShadow = sx != 0 || sy != 0;
     const int ink[4] = {inkX0, inkY0, inkX1, inkY1};
-    if (!placed.empty()) Paint(text, placed, ink, outline, sx, sy, hasShadow, f, scale, *bitmap);
+    int painted[4] = {0, 0, 0, 0};
+    if (!placed.empty()) Paint(text, placed, ink, outline, sx, sy, hasShadow, f, scale, *bitmap, painted);
     static std::atomic<uint32_t> versions = 0;  // labels may be rasterised on several threads at once
     bitmap->version = ++versions;
     text.cache = std::move(bitmap);
     text.cacheKey = std::move(key);
+    std::copy(painted, painted + 4, text.cachePainted);
+    std::copy(painted, painted + 4, text.cache->inkBox);
+    if (outline > 0 && std::any_of(cps.begin(), cps.end(), [](int cp) { return cp >= '0' && cp <= '9'; }))
+        ExpectDigits(f, scale, outline);
+    return true;
+}
+
+bool PrepareGlyphs() {
+    Expected style{};
+    Placed next{};
+    {
+        std::lock_guard<std::mutex> lock(glyphsMutex);
+        auto missing = [&](const Expected& e) {
+            for (int cp = '0'; cp <= '9'; ++cp) {
+                if (glyphs.count(GlyphKey{e.face, e.scale, cp, e.outline})) continue;
+                int x0, y0, x1, y1;
+                stbtt_GetCodepointBitmapBox(e.face, cp, e.scale, e.scale, &x0, &y0, &x1, &y1);
+                const Placed p{cp, 0, 0, x1 - x0, y1 - y0};
+                if (p.width <= 0 || p.height <= 0 || p.width > GLYPH_KEPT_SIDE || p.height > GLYPH_KEPT_SIDE)
+                    continue;
+                next = p;
+                return true;
+            }
+            return false;
+        };
+        auto it = std::find_if(expected.begin(), expected.end(), missing);
+        if (it == expected.end()) return false;
+        style = *it;
+    }
+    GlyphFor(*style.face, style.scale, next, style.outline);
     return true;
 }
 

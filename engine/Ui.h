@@ -90,6 +90,8 @@ public:
     // Rasterised form, rebuilt by the renderer when `text` or the style changes.
     std::shared_ptr<Bitmap> cache;
     std::string cacheKey;
+    // The box of `cache` the rasteriser painted (all else is clear), cleared to draw it again in place.
+    int cachePainted[4] = {0, 0, 0, 0};
 };
 
 // Multiplies the alpha of everything below it; can make a subtree ignore input.

@@ -20,9 +20,21 @@ struct TextureStamp {
     long lastUsed = 0;
 };
 
+// Two texels a word and four words in turn, so that the multiplications do not wait on each other
+// (a label's picture is hashed whole each time it changes).
 inline uint64_t HashPixels(const Bitmap& bitmap) {
-    uint64_t h = 1469598103934665603ull ^ (uint64_t(bitmap.width) << 32) ^ uint64_t(bitmap.height);
-    for (uint32_t p : bitmap.pixels) h = (h ^ p) * 1099511628211ull;
+    constexpr uint64_t PRIME = 1099511628211ull;
+    const uint64_t seed = 1469598103934665603ull ^ (uint64_t(bitmap.width) << 32) ^ uint64_t(bitmap.height);
+    uint64_t lanes[4] = {seed, seed ^ 1, seed ^ 2, seed ^ 3};
+    const uint32_t* p = bitmap.pixels.data();
+    const size_t n = bitmap.pixels.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 4; ++k)
+            lanes[k] = (lanes[k] ^ (uint64_t(p[i + 2 * k]) | (uint64_t(p[i + 2 * k + 1]) << 32))) * PRIME;
+    for (; i < n; ++i) lanes[0] = (lanes[0] ^ p[i]) * PRIME;
+    uint64_t h = lanes[0];
+    for (int k = 1; k < 4; ++k) h = (h ^ lanes[k]) * PRIME;
     return h;
 }
 

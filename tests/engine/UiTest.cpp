@@ -289,6 +289,51 @@ TEST(EngineTextRaster, CacheIsReusedUntilTextOrStyleChanges) {
     EXPECT_TRUE(inked) << "the glyphs are drawn";
 }
 
+// A score's label is drawn again in its own bitmap as its digits change (renderers keep its texture
+// and send only what changed): each picture must be what a fresh label would show, whether its
+// glyphs were kept, made ahead between frames or new, and the box it says holds its ink must.
+TEST(EngineTextRaster, ALabelDrawnAgainInPlaceShowsWhatAFreshOneWould) {
+    if (!engine::text::FontsLoaded() &&
+        !engine::text::LoadFonts(engine::text::FindSystemFont(false), engine::text::FindSystemFont(true)))
+        GTEST_SKIP() << "no system font";
+    auto style = [](engine::Text& t, const std::string& s) {
+        t.text = s;
+        t.fontSize = 120;
+        t.bold = true;
+        t.outlineWidth = 7.5f;
+        t.shadowOffset = {0, -6.7f};
+        t.outlineColor = engine::Color{0.2f, 0.1f, 0.05f, 1};
+    };
+    const engine::Vec2 size{700, 140};
+    engine::Text label;
+    const engine::Bitmap* first = nullptr;
+    int prepared = 0;
+    for (const char* shown : {"0", "22", "0", "88888", "1", "719", "7 1 9", "500", ""}) {
+        SCOPED_TRACE(shown);
+        style(label, shown);
+        ASSERT_TRUE(engine::text::Rasterize(label, size));
+        if (!first) first = label.cache.get();
+        EXPECT_EQ(label.cache.get(), first) << "drawn in the same bitmap";
+        engine::Text fresh;
+        style(fresh, shown);
+        ASSERT_TRUE(engine::text::Rasterize(fresh, size));
+        EXPECT_EQ(label.cache->pixels, fresh.cache->pixels);
+        const engine::Bitmap& b = *label.cache;
+        const int* box = b.inkBox;
+        for (int y = 0; y < b.height; ++y) {
+            for (int x = 0; x < b.width; ++x) {
+                if (x < box[0] || x >= box[2] || y < box[1] || y >= box[3]) {
+                    ASSERT_EQ(b.At(x, y) >> 24, 0u) << "ink outside the box it names, at " << x << "," << y;
+                }
+            }
+        }
+        // Every other picture has its glyphs made ahead as a quiet frame would.
+        if (shown[0] == '0' || shown[0] == '1')
+            while (engine::text::PrepareGlyphs()) ++prepared;
+    }
+    EXPECT_GT(prepared, 0) << "the other digits were made ahead";
+}
+
 // Labels that appear together are rasterised on several threads; each must end up in its own
 // place in draw order with the picture it would have had alone, among the images around it.
 TEST_F(EngineUi, ManyNewLabelsAtOnceDrawAsEachWouldAlone) {

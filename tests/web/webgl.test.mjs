@@ -7,8 +7,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { chooseMove, waitingPieces } from './board.mjs';
-import { compareWithPicture, expectLooksLikeDesktop, openPhone, siteForTests, TOLERANCE } from './harness.mjs';
+import { chooseMove, findNode, waitingPieces } from './board.mjs';
+import { compareWithPicture, expectLooksLikeDesktop, Game, openPhone, siteForTests, TOLERANCE } from './harness.mjs';
 
 const site = siteForTests();
 
@@ -39,6 +39,42 @@ async function playMove(game) {
                        to: classic.cellCentres[move.row * classic.levelWidth + move.column] });
   await game.command({ cmd: 'step', seconds: 1.5 });
   return (await game.state()).classic.score;
+}
+
+// The pause menu's restart: the same screen, its score back to 0.
+async function restart(game) {
+  await run(game, [{ cmd: 'ads', interstitial: 'none' }, { cmd: 'click', name: 'pauseButton' }, { cmd: 'step', seconds: 1.0 },
+                   { cmd: 'click', name: 'retryButton' }, { cmd: 'step', seconds: 1.5 }]);
+  return (await game.state()).classic.score;
+}
+
+// The pixels of one label's rectangle that differ far between the two pages' own pictures, as a
+// share of the rectangle: the whole page's tolerance would let a stale label's leftovers through.
+async function labelDifference(gl, cpu, name) {
+  const label = findNode(await gl.nodes(), (n) => n.name === name);
+  assert.ok(label, `a label named ${name}`);
+  const geometry = await gl.geometry();
+  const { pixelWidth } = (await gl.state()).page;
+  const ratio = pixelWidth / geometry.box.width;
+  const [x, y, w, h] = label.rect;
+  const a = Game.toCss(geometry, [x - w / 2, y + h / 2]), b = Game.toCss(geometry, [x + w / 2, y - h / 2]);
+  const rect = [a.x - geometry.box.left, a.y - geometry.box.top, b.x - a.x, b.y - a.y].map((v) => Math.round(v * ratio));
+  return gl.page.evaluate(
+    async ([one, other, [left, top, width, height]]) => {
+      const pixels = async (base64) => {
+        const image = await createImageBitmap(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], { type: 'image/png' }));
+        const g = new OffscreenCanvas(width, height).getContext('2d');
+        g.drawImage(image, -left, -top);
+        return g.getImageData(0, 0, width, height).data;
+      };
+      const p = await pixels(one), q = await pixels(other);
+      let far = 0;
+      for (let i = 0; i < p.length; i += 4)
+        if (Math.max(Math.abs(p[i] - q[i]), Math.abs(p[i + 1] - q[i + 1]), Math.abs(p[i + 2] - q[i + 2])) > 48) ++far;
+      return { far: far / (width * height), rect: [left, top, width, height] };
+    },
+    [(await pictureOf(gl)).toString('base64'), (await pictureOf(cpu)).toString('base64'), rect],
+  );
 }
 
 async function expectSamePicture(gl, cpu, what) {
@@ -77,6 +113,19 @@ test('WebGL2 draws the home and the classic screens as the desktop and the raste
       assert.equal(await playMove(cpu), scored, 'both pages played the same move');
       await expectSamePicture(gl, cpu, `classic-webgl after move ${i}`);
     }
+    // The score's picture drawn again at its size with narrower digits: the texture must take
+    // the last picture's inked box as well as the new one's, or the old digits' edges stay.
+    let score = (await gl.state()).classic.score;
+    while (score < 10) {
+      score = await playMove(gl);
+      assert.equal(await playMove(cpu), score, 'both pages played the same move');
+    }
+    assert.equal(await restart(gl), 0, 'the restart took the score back to 0');
+    assert.equal(await restart(cpu), 0);
+    const d = await labelDifference(gl, cpu, 'currentScoreText');
+    console.log(`the score of ${score} redrawn as 0: ${(d.far * 100).toFixed(3)}% of its rectangle ${d.rect} far off`);
+    assert.ok(d.far < 0.002, JSON.stringify(d));
+    await expectSamePicture(gl, cpu, 'classic-webgl after the restart');
   } finally {
     await phone.close();
     await other?.close();

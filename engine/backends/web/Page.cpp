@@ -38,6 +38,22 @@ EM_JS(void, timberfit_safe_area, (double* out), {
     HEAPF64[at + 2] = parseFloat(style.paddingBottom) || 0;
     HEAPF64[at + 3] = parseFloat(style.paddingLeft) || 0;
 });
+// The canvas's CSS size and its element's size, 0 when there is no canvas: one call a frame, the
+// element kept rather than looked up by its selector each time.
+EM_JS(int, timberfit_canvas_sizes, (const char* selector, double* out), {
+    let canvas = Module.timberfitCanvas;
+    if (!canvas || !canvas.isConnected) {
+        canvas = Module.timberfitCanvas = document.querySelector(UTF8ToString(selector));
+        if (!canvas) return 0;
+    }
+    const box = canvas.getBoundingClientRect();
+    const at = out >> 3;
+    HEAPF64[at] = box.width;
+    HEAPF64[at + 1] = box.height;
+    HEAPF64[at + 2] = canvas.width;
+    HEAPF64[at + 3] = canvas.height;
+    return 1;
+});
 // clang-format on
 
 // An inset is at most a third of the page's side it eats into: a hostile or broken value never
@@ -54,8 +70,9 @@ const PageSize& CurrentPageSize() {
 }
 
 bool FitCanvas() {
-    double cssW = 0, cssH = 0;
-    if (emscripten_get_element_css_size(CANVAS, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    double sizes[4] = {0, 0, 0, 0};
+    if (!timberfit_canvas_sizes(CANVAS, sizes)) return false;
+    const double cssW = sizes[0], cssH = sizes[1];
     // A backing store this large is never needed on a phone; it bounds memory on odd screens.
     constexpr int MAX_SIDE = 4096;
     const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.25, 8.0);
@@ -74,9 +91,7 @@ bool FitCanvas() {
                             next.safeBottom == current.safeBottom && next.safeLeft == current.safeLeft;
     // The element's own size too: a page that starts at the default size still has a canvas of
     // 300 by 150 to size.
-    int w = 0, h = 0;
-    emscripten_get_canvas_element_size(CANVAS, &w, &h);
-    const bool elementFits = w == next.pixelWidth && h == next.pixelHeight;
+    const bool elementFits = sizes[2] == next.pixelWidth && sizes[3] == next.pixelHeight;
     if (elementFits && next.pixelWidth == current.pixelWidth && next.pixelHeight == current.pixelHeight &&
         next.cssWidth == current.cssWidth && next.cssHeight == current.cssHeight && sameInsets)
         return false;

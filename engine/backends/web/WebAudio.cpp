@@ -219,6 +219,7 @@ WebAudio::~WebAudio() {
     if (preparing == this) preparing = nullptr;
     for (const auto& [id, v] : voices) timberfit_audio_stop(id, 1);
     for (const OneShot& s : oneShots) timberfit_audio_stop(s.player, 1);
+    for (int player : sparePlayers) timberfit_audio_stop(player, 1);
 }
 
 void WebAudio::Unlock() {
@@ -325,7 +326,7 @@ void WebAudio::Stop(int voice) {
     timberfit_audio_stop(voice, 0);
     for (auto s = oneShots.begin(); s != oneShots.end();) {
         if (s->owner == voice) {
-            timberfit_audio_stop(s->player, 1);
+            Retire(s->player);
             s = oneShots.erase(s);
         } else {
             ++s;
@@ -372,15 +373,20 @@ void WebAudio::StartOneShot(const AudioClip& clip, float volume, int owner, bool
     PruneOneShots();
     if (oneShots.size() >= ONE_SHOT_LIMIT) {
         // Every channel busy: the sound that started longest ago gives way.
-        timberfit_audio_stop(oneShots.front().player, 1);
+        Retire(oneShots.front().player);
         oneShots.pop_front();
     }
-    const int player = nextOneShot;
-    nextOneShot = nextOneShot == INT32_MAX ? FIRST_ONE_SHOT : nextOneShot + 1;
+    int player = nextOneShot;
+    if (sparePlayers.empty()) {
+        nextOneShot = nextOneShot == INT32_MAX ? FIRST_ONE_SHOT : nextOneShot + 1;
+    } else {
+        player = sparePlayers.back();
+        sparePlayers.pop_back();
+    }
     const float level = std::clamp(volume, 0.0f, 1.0f);
     if (!timberfit_audio_play(player, buffer, 0, std::clamp(level * masterVolume, 0.0f, 1.0f),
                               paused ? 1 : 0)) {
-        timberfit_audio_stop(player, 1);
+        Retire(player);
         return;
     }
     oneShots.push_back({player, owner, level});
@@ -392,9 +398,18 @@ void WebAudio::PruneOneShots() {
             ++s;
             continue;
         }
-        timberfit_audio_stop(s->player, 1);
+        Retire(s->player);
         s = oneShots.erase(s);
     }
+}
+
+void WebAudio::Retire(int player) {
+    if (sparePlayers.size() >= ONE_SHOT_LIMIT) {
+        timberfit_audio_stop(player, 1);
+        return;
+    }
+    timberfit_audio_stop(player, 0);
+    sparePlayers.push_back(player);
 }
 
 void WebAudio::SetMasterVolume(float volume) {

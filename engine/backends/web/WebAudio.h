@@ -74,6 +74,8 @@ class WebAudio : public IAudioDevice {
     void StartOneShot(const AudioClip& clip, float volume, int owner, bool paused);
     // Forgets one-shots that have finished.
     void PruneOneShots();
+    // A one-shot's player done with: stopped, its gain node kept for the next one-shot.
+    void Retire(int player);
 
     bool available = false;
     float masterVolume = 1.0f;
@@ -81,6 +83,9 @@ class WebAudio : public IAudioDevice {
     int nextOneShot = FIRST_ONE_SHOT;
     std::map<int, Voice> voices;
     std::deque<OneShot> oneShots;  // oldest first
+    // Players of finished one-shots, their gain nodes still connected: a one-shot then starts with
+    // a buffer source alone.
+    std::vector<int> sparePlayers;
     std::map<ClipKey, int> clips;
     std::vector<std::weak_ptr<const AudioClip>> toPrepare;  // the last given first
     bool prepareScheduled = false;

@@ -154,17 +154,24 @@ uint32_t Premultiplied(uint32_t p) {
 }
 
 // The smallest box holding every pixel of the bitmap that is not fully transparent; empty (x0 ==
-// x1) when there is none. A label's picture is mostly clear around its glyphs.
+// x1) when there is none. A label's picture is mostly clear around its glyphs, and says where.
 void InkedBox(const Bitmap& bitmap, int& x0, int& y0, int& x1, int& y1) {
-    x0 = bitmap.width;
-    y0 = bitmap.height;
+    int fromX = 0, fromY = 0, toX = bitmap.width, toY = bitmap.height;
+    if (bitmap.inkBox[2] > bitmap.inkBox[0] && bitmap.inkBox[3] > bitmap.inkBox[1]) {
+        fromX = std::clamp(bitmap.inkBox[0], 0, bitmap.width);
+        toX = std::clamp(bitmap.inkBox[2], fromX, bitmap.width);
+        fromY = std::clamp(bitmap.inkBox[1], 0, bitmap.height);
+        toY = std::clamp(bitmap.inkBox[3], fromY, bitmap.height);
+    }
+    x0 = toX;
+    y0 = toY;
     x1 = y1 = 0;
-    for (int y = 0; y < bitmap.height; ++y) {
+    for (int y = fromY; y < toY; ++y) {
         const uint32_t* row = bitmap.pixels.data() + size_t(y) * size_t(bitmap.width);
-        int first = 0;
-        while (first < bitmap.width && (row[first] >> 24) == 0) ++first;
-        if (first == bitmap.width) continue;
-        int last = bitmap.width;
+        int first = fromX;
+        while (first < toX && (row[first] >> 24) == 0) ++first;
+        if (first == toX) continue;
+        int last = toX;
         while ((row[last - 1] >> 24) == 0) --last;
         x0 = std::min(x0, first);
         x1 = std::max(x1, last);
