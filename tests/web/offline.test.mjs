@@ -42,6 +42,9 @@ test('after one visit the game starts and plays with the browser offline', async
     const downloads = site.requests.filter((r) => r.status === 200 && !['/', '/index.html'].includes(r.path)).map((r) => r.path);
     assert.deepEqual(downloads.filter((p, i) => downloads.indexOf(p) !== i), [], 'no file downloaded twice');
 
+    // The setting must be in IndexedDB before the reload: one still being written is lost with the
+    // page, and the tutorial's first move (a line cleared) would leave the board empty.
+    await game.waitFor((s) => s.page.saves > 0 && !s.page.savePending, 'the settings saved');
     await phone.context.setOffline(true);
     const served = site.requests.length;
     await game.page.reload();
