@@ -153,8 +153,10 @@ void Node::CollectSubtree(std::vector<Node*>& out) {
 
 void Node::RefreshActivation() {
     // First settle every flag, then run the hooks, so a hook sees a consistent tree.
+    // Nothing is called out to while the flags settle, so one scratch stack serves every call.
+    thread_local std::vector<Node*> stack;
+    stack.assign(1, this);
     std::vector<Node*> changed;
-    std::vector<Node*> stack{this};
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -167,6 +169,7 @@ void Node::RefreshActivation() {
     std::vector<Ref<Component>> snapshot;
     for (Node* n : changed) {
         snapshot.clear();
+        snapshot.reserve(n->components.size());
         for (auto& c : n->components) snapshot.emplace_back(c.get());
         for (auto& ref : snapshot) {
             Component* c = ref.Get();
