@@ -391,16 +391,37 @@ void SoftwareRenderer::DrawPart(const std::vector<const Job*>& touching, const C
     for (size_t k = 0; k < touching.size(); ++k) {
         const Job& job = *touching[k];
         if (!job.solid) continue;
-        const int y0 = std::max(job.y0, clip.y0), y1 = std::min(job.y1, clip.y1);
+        int y0 = std::max(job.y0, clip.y0), y1 = std::min(job.y1, clip.y1);
         int x0 = job.x0, x1 = job.x1;
         const bool opaque = job.scaled ? job.scaled->opaque : job.stretch && job.stretch->opaque;
-        if (job.texture && !opaque) {
+        if (job.texture && !opaque && y1 > y0) {
+            // The box of opaque runs grown from the middle row while its area grows: the rows of a
+            // rounded corner or a soft edge in the part would otherwise narrow it to nothing.
             const auto& runs = job.scaled ? job.scaled->opaqueRuns : job.stretch->opaqueRuns;
-            for (int y = y0; y < y1 && x1 > x0; ++y) {
-                const auto [first, last] = runs[size_t(y - job.y0)];
-                x0 = std::max(x0, job.x0 + first);
-                x1 = std::min(x1, job.x0 + last);
+            const auto run = [&](int y) { return runs[size_t(y - job.y0)]; };
+            int top = (y0 + y1 - 1) / 2, bottom = top + 1;
+            x0 = job.x0 + run(top).first;
+            x1 = job.x0 + run(top).second;
+            while (true) {
+                const auto grown = [&](int y, int& l, int& r) {
+                    l = std::max(x0, job.x0 + run(y).first);
+                    r = std::min(x1, job.x0 + run(y).second);
+                    return long(std::max(0, r - l)) * long(bottom - top + 1);
+                };
+                int la = 0, ra = 0, lb = 0, rb = 0;
+                const long above = top > y0 ? grown(top - 1, la, ra) : -1;
+                const long below = bottom < y1 ? grown(bottom, lb, rb) : -1;
+                if (std::max(above, below) <= long(x1 - x0) * long(bottom - top)) break;
+                if (above >= below) {
+                    --top;
+                    x0 = la, x1 = ra;
+                } else {
+                    ++bottom;
+                    x0 = lb, x1 = rb;
+                }
             }
+            y0 = top;
+            y1 = bottom;
         }
         x0 = std::max(x0, clip.x0);
         x1 = std::min(x1, clip.x1);
