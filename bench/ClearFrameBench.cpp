@@ -24,7 +24,10 @@
 // replayed through a fresh CPU renderer as many times as asked: the same frames every run, so
 // a change to the renderer can be timed frame by frame on a busy machine. The figure is each
 // frame's best time over the runs; `busiest_ms` is the worst of those (`busiest_cpu_ms` the same
-// in processor time of the calling thread).
+// in processor time of the calling thread). A best time per frame leaves out what a busy machine
+// adds to one run, so it is lower than bench/desktop-figures' worst frame of one real session;
+// `run_worst_ms`, the median over the runs of each one's worst frame, is the figure to set beside
+// that one.
 //
 // TIMBERFIT_CLEAR_HASHES=FILE writes, for every frame replayed, a hash of the whole window after
 // it: two builds that write the same file drew the same pixels. TIMBERFIT_CLEAR_SIZE=WxH replays
@@ -261,7 +264,7 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
         return;
     }
     setenv("TIMBERFIT_RENDER_THREADS", std::to_string(state.range(0)).c_str(), 1);
-    std::vector<double> best, ms, bestCpu, cpu;
+    std::vector<double> best, ms, bestCpu, cpu, runWorst;
     std::vector<uint64_t> hashes;
     std::vector<size_t> tiles;
     size_t allTiles = 0;
@@ -275,7 +278,8 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
         }
         if (best.empty()) best = ms, bestCpu = cpu;
         for (size_t i = 0; i < ms.size(); ++i) best[i] = std::min(best[i], ms[i]), bestCpu[i] = std::min(bestCpu[i], cpu[i]);
-        state.SetIterationTime(*std::max_element(ms.begin() + long(rec.timedFrom), ms.end()) / 1000.0);
+        runWorst.push_back(*std::max_element(ms.begin() + long(rec.timedFrom), ms.end()));
+        state.SetIterationTime(runWorst.back() / 1000.0);
     }
     unsetenv("TIMBERFIT_RENDER_THREADS");
     if (best.empty()) return;
@@ -288,6 +292,8 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
         if (best[i] > busiest) busiest = best[i], at = i - rec.timedFrom;
     }
     state.counters["busiest_ms"] = busiest;
+    std::sort(runWorst.begin(), runWorst.end());
+    state.counters["run_worst_ms"] = runWorst[runWorst.size() / 2];
     state.counters["busiest_at"] = double(at);
     state.counters["mean_ms"] = sum / double(best.size() - rec.timedFrom);
     // The calling thread's share: all of the work with one thread.
