@@ -111,25 +111,48 @@ void Engine::Frame(float realDelta) {
 
 void Engine::RunUpdates(bool late) {
     // Components registered during a pass wait for the next frame.
-    const size_t count = live.size();
+    const uint64_t limit = nextOrder;
     if (late) {
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = live[i];
-            if (c && c->started && c->enableCalled && !c->IsDestroyPending()) log::Guarded("LateUpdate", [c] { c->LateUpdate(); });
-        }
+        VisitInOrder(updating, limit, [](Component* c) {
+            if ((c->frameHooks & Component::LATE_UPDATES) && c->started && c->enableCalled && !c->IsDestroyPending())
+                log::Guarded("LateUpdate", [c] { c->LateUpdate(); });
+        });
         return;
     }
     // Every pending Start of the frame runs before any Update, so an Update never sees a
     // component that is alive but not yet set up.
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = live[i];
-        if (!c || c->started || !c->enableCalled || c->IsDestroyPending()) continue;
+    VisitInOrder(starting, limit, [this](Component* c) {
+        if (c->started || !c->enableCalled || c->IsDestroyPending()) return;
         c->started = true;
+        TrackFrameHooks(c);
         log::Guarded("Start", [c] { c->Start(); });
-    }
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = live[i];
-        if (c && c->started && c->enableCalled && !c->IsDestroyPending()) log::Guarded("Update", [c] { c->Update(); });
+    });
+    VisitInOrder(updating, limit, [](Component* c) {
+        if ((c->frameHooks & Component::UPDATES) && c->started && c->enableCalled && !c->IsDestroyPending())
+            log::Guarded("Update", [c] { c->Update(); });
+    });
+}
+
+// Visits the list's components registered before `limit`, in registration order, each as it is
+// when its turn comes: the hooks called may add to the list or take from it, anywhere.
+template <class Visit>
+void Engine::VisitInOrder(const std::vector<Component*>& list, uint64_t limit, Visit visit) {
+    uint64_t after = 0;  // the order of the last one visited
+    size_t next = 0;
+    uint64_t changes = frameListsChanges;
+    for (;;) {
+        if (changes != frameListsChanges) {
+            changes = frameListsChanges;
+            next = size_t(std::upper_bound(list.begin(), list.end(), after,
+                                           [](uint64_t order, const Component* c) { return order < c->order; }) -
+                          list.begin());
+        }
+        if (next >= list.size()) return;
+        Component* c = list[next];
+        if (c->order >= limit) return;
+        after = c->order;
+        ++next;
+        visit(c);
     }
 }
 
@@ -142,7 +165,9 @@ void Engine::Draw() {
 
 void Engine::RegisterComponent(Component* component) {
     component->liveIndex = int(live.size());
+    component->order = nextOrder++;
     live.push_back(component);
+    TrackFrameHooks(component);
 }
 
 void Engine::UnregisterComponent(Component* component) {
@@ -152,6 +177,33 @@ void Engine::UnregisterComponent(Component* component) {
         ++liveNulls;
     }
     component->liveIndex = -1;
+    TrackFrameHooks(component);
+}
+
+void Engine::TrackFrameHooks(Component* c) {
+    // The lists stay in registration order, so a component enabled again takes its old turn.
+    auto setMember = [c](std::vector<Component*>& list, bool member) {
+        auto at = std::lower_bound(list.begin(), list.end(), c,
+                                   [](const Component* a, const Component* b) { return a->order < b->order; });
+        if (member) {
+            list.insert(at, c);
+        } else if (at != list.end() && *at == c) {
+            list.erase(at);
+        }
+    };
+    const bool awake = c->liveIndex >= 0;
+    const bool toStart = awake && c->enableCalled && !c->started;
+    const bool toUpdate = awake && c->enableCalled && c->frameHooks != 0;
+    if (toStart != c->inStarting) {
+        setMember(starting, toStart);
+        c->inStarting = toStart;
+        ++frameListsChanges;
+    }
+    if (toUpdate != c->inUpdating) {
+        setMember(updating, toUpdate);
+        c->inUpdating = toUpdate;
+        ++frameListsChanges;
+    }
 }
 
 void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
@@ -236,7 +288,7 @@ void Engine::FlushDestroys() {
             Component* c = ref.Get();
             if (!c) continue;
             if (c->enableCalled) {
-                c->enableCalled = false;
+                c->SetEnableCalled(false);
                 log::Guarded("OnDisable", [c] { c->OnDisable(); });
             }
             ++c->hostEpoch;
@@ -265,7 +317,7 @@ void Engine::DestroyNow(Node* node) {
         for (auto& c : n->components) {
             ++c->hostEpoch;
             if (c->enableCalled) {
-                c->enableCalled = false;
+                c->SetEnableCalled(false);
                 log::Guarded("OnDisable", [&c] { c->OnDisable(); });
             }
         }
