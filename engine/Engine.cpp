@@ -279,11 +279,15 @@ void Engine::DestroyImmediate(Node* node) {
 }
 
 void Engine::FlushDestroys() {
-    // Destroy hooks may destroy more; keep going until nothing is pending.
+    if (flushing) return;  // a hook's own flush: the loop below goes on until nothing is pending
+    flushing = true;
+    // Destroy hooks may destroy more; keep going until nothing is pending. The lists swap with
+    // kept ones, so a frame that destroys allocates no list.
+    auto& components = flushComponents;
+    auto& nodes = flushNodes;
     for (int guard = 0; guard < 64 && (!pendingNodeDestroys.empty() || !pendingComponentDestroys.empty());
          ++guard) {
-        auto components = std::move(pendingComponentDestroys);
-        pendingComponentDestroys.clear();
+        components.swap(pendingComponentDestroys);
         for (auto& ref : components) {
             Component* c = ref.Get();
             if (!c) continue;
@@ -300,16 +304,22 @@ void Engine::FlushDestroys() {
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
         }
-        auto nodes = std::move(pendingNodeDestroys);
-        pendingNodeDestroys.clear();
+        components.clear();
+        nodes.swap(pendingNodeDestroys);
         for (auto& ref : nodes) {
             if (Node* n = ref.Get()) DestroyNow(n);
         }
+        nodes.clear();
     }
+    flushing = false;
 }
 
 void Engine::DestroyNow(Node* node) {
-    std::vector<Node*> subtree;
+    // A kept list for each depth of destroy hooks that destroy at once themselves.
+    if (destroyDepth == destroyScratch.size()) destroyScratch.emplace_back();
+    std::vector<Node*>& subtree = destroyScratch[destroyDepth];
+    ++destroyDepth;
+    subtree.clear();
     node->CollectSubtree(subtree);
     // Disable, then destroy, every component below, while the tree is still intact.
     for (Node* n : subtree) {
@@ -343,6 +353,7 @@ void Engine::DestroyNow(Node* node) {
     }
     // `owned` deletes the subtree here; a node nobody owns is left to whoever holds it.
     owned.reset();
+    --destroyDepth;
 }
 
 Node* Engine::Find(const std::string& nameOrPath) const {
@@ -375,18 +386,18 @@ std::vector<Node*> Engine::RootsInDrawOrder() const {
 }
 
 void Engine::RootsInDrawOrder(std::vector<Node*>& ordered) const {
-    ordered.clear();
-    auto order = [](const Node* n) {
-        const Canvas* c = n->GetComponent<Canvas>();
-        return c ? c->sortingOrder : 0;
-    };
-    // A stable insertion sort: a handful of roots, and no buffer to allocate as std::stable_sort has.
+    // Each root's sorting order read once (a component lookup), then a stable insertion sort: a
+    // handful of roots, into kept lists, with no buffer to allocate as std::stable_sort has.
+    rootOrders.clear();
     for (const auto& r : roots) {
-        Node* n = r.get();
-        auto at = ordered.end();
-        while (at != ordered.begin() && order(*(at - 1)) > order(n)) --at;
-        ordered.insert(at, n);
+        const Canvas* c = r->GetComponent<Canvas>();
+        const int key = c ? c->sortingOrder : 0;
+        auto at = rootOrders.end();
+        while (at != rootOrders.begin() && (at - 1)->first > key) --at;
+        rootOrders.insert(at, {key, r.get()});
     }
+    ordered.clear();
+    for (const auto& [key, n] : rootOrders) ordered.push_back(n);
 }
 
 void Engine::DontDestroyOnLoad(Node* node) {

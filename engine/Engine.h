@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -186,6 +187,12 @@ private:
     uint64_t frameListsChanges = 0;  // a pass walking a list finds its place again when this moves
     std::vector<Ref<Node>> pendingNodeDestroys;
     std::vector<Ref<Component>> pendingComponentDestroys;
+    std::vector<Ref<Node>> flushNodes;
+    std::vector<Ref<Component>> flushComponents;
+    bool flushing = false;
+    std::deque<std::vector<Node*>> destroyScratch;  // DestroyNow's subtree lists, by depth (stay put as it grows)
+    size_t destroyDepth = 0;
+    mutable std::vector<std::pair<int, Node*>> rootOrders;
     std::vector<DrawQuad> drawList;
     std::vector<Node*> drawRoots;
     std::map<std::string, SceneBuilder> scenes;
