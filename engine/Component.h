@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/Object.h"
 
@@ -56,12 +57,39 @@ protected:
 private:
     friend class Node;
     friend class Engine;
+
+    // The per-frame hooks a class overrides, known when it is added, so the frame passes only the
+    // components that have work in them.
+    enum : uint8_t { UPDATES = 1, LATE_UPDATES = 2 };
+    template <class T>
+    static constexpr uint8_t FrameHooksOf() {
+        uint8_t hooks = 0;
+        // Not nameable here (private, overloaded): taken to be overridden.
+        if constexpr (requires { &T::Update; }) {
+            if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= UPDATES;
+        } else {
+            hooks |= UPDATES;
+        }
+        if constexpr (requires { &T::LateUpdate; }) {
+            if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= LATE_UPDATES;
+        } else {
+            hooks |= LATE_UPDATES;
+        }
+        return hooks;
+    }
+    // Sets enableCalled and keeps the engine's frame lists in step with it.
+    void SetEnableCalled(bool value);
+
     bool enabled = true;
     bool awoken = false;
     bool started = false;
     bool enableCalled = false;  // OnEnable ran without a matching OnDisable yet
+    uint8_t frameHooks = UPDATES | LATE_UPDATES;
+    bool inStarting = false;  // in the engine's list of components whose Start is due
+    bool inUpdating = false;  // in the engine's list of components with frame hooks
     uint32_t hostEpoch = 0;
-    int liveIndex = -1;  // slot in the engine's update list
+    int liveIndex = -1;    // slot in the engine's list of awake components
+    uint64_t order = 0;    // when it awoke: the frame lists keep this order
 };
 
 }  // namespace engine

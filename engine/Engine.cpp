@@ -111,25 +111,48 @@ void Engine::Frame(float realDelta) {
 
 void Engine::RunUpdates(bool late) {
     // Components registered during a pass wait for the next frame.
-    const size_t count = live.size();
+    const uint64_t limit = nextOrder;
     if (late) {
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = live[i];
-            if (c && c->started && c->enableCalled && !c->IsDestroyPending()) log::Guarded("LateUpdate", [c] { c->LateUpdate(); });
-        }
+        VisitInOrder(updating, limit, [](Component* c) {
+            if ((c->frameHooks & Component::LATE_UPDATES) && c->started && c->enableCalled && !c->IsDestroyPending())
+                log::Guarded("LateUpdate", [c] { c->LateUpdate(); });
+        });
         return;
     }
     // Every pending Start of the frame runs before any Update, so an Update never sees a
     // component that is alive but not yet set up.
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = live[i];
-        if (!c || c->started || !c->enableCalled || c->IsDestroyPending()) continue;
+    VisitInOrder(starting, limit, [this](Component* c) {
+        if (c->started || !c->enableCalled || c->IsDestroyPending()) return;
         c->started = true;
+        TrackFrameHooks(c);
         log::Guarded("Start", [c] { c->Start(); });
-    }
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = live[i];
-        if (c && c->started && c->enableCalled && !c->IsDestroyPending()) log::Guarded("Update", [c] { c->Update(); });
+    });
+    VisitInOrder(updating, limit, [](Component* c) {
+        if ((c->frameHooks & Component::UPDATES) && c->started && c->enableCalled && !c->IsDestroyPending())
+            log::Guarded("Update", [c] { c->Update(); });
+    });
+}
+
+// Visits the list's components registered before `limit`, in registration order, each as it is
+// when its turn comes: the hooks called may add to the list or take from it, anywhere.
+template <class Visit>
+void Engine::VisitInOrder(const std::vector<Component*>& list, uint64_t limit, Visit visit) {
+    uint64_t after = 0;  // the order of the last one visited
+    size_t next = 0;
+    uint64_t changes = frameListsChanges;
+    for (;;) {
+        if (changes != frameListsChanges) {
+            changes = frameListsChanges;
+            next = size_t(std::upper_bound(list.begin(), list.end(), after,
+                                           [](uint64_t order, const Component* c) { return order < c->order; }) -
+                          list.begin());
+        }
+        if (next >= list.size()) return;
+        Component* c = list[next];
+        if (c->order >= limit) return;
+        after = c->order;
+        ++next;
+        visit(c);
     }
 }
 
@@ -142,7 +165,9 @@ void Engine::Draw() {
 
 void Engine::RegisterComponent(Component* component) {
     component->liveIndex = int(live.size());
+    component->order = nextOrder++;
     live.push_back(component);
+    TrackFrameHooks(component);
 }
 
 void Engine::UnregisterComponent(Component* component) {
@@ -152,6 +177,33 @@ void Engine::UnregisterComponent(Component* component) {
         ++liveNulls;
     }
     component->liveIndex = -1;
+    TrackFrameHooks(component);
+}
+
+void Engine::TrackFrameHooks(Component* c) {
+    // The lists stay in registration order, so a component enabled again takes its old turn.
+    auto setMember = [c](std::vector<Component*>& list, bool member) {
+        auto at = std::lower_bound(list.begin(), list.end(), c,
+                                   [](const Component* a, const Component* b) { return a->order < b->order; });
+        if (member) {
+            list.insert(at, c);
+        } else if (at != list.end() && *at == c) {
+            list.erase(at);
+        }
+    };
+    const bool awake = c->liveIndex >= 0;
+    const bool toStart = awake && c->enableCalled && !c->started;
+    const bool toUpdate = awake && c->enableCalled && c->frameHooks != 0;
+    if (toStart != c->inStarting) {
+        setMember(starting, toStart);
+        c->inStarting = toStart;
+        ++frameListsChanges;
+    }
+    if (toUpdate != c->inUpdating) {
+        setMember(updating, toUpdate);
+        c->inUpdating = toUpdate;
+        ++frameListsChanges;
+    }
 }
 
 void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
@@ -227,16 +279,20 @@ void Engine::DestroyImmediate(Node* node) {
 }
 
 void Engine::FlushDestroys() {
-    // Destroy hooks may destroy more; keep going until nothing is pending.
+    if (flushing) return;  // a hook's own flush: the loop below goes on until nothing is pending
+    flushing = true;
+    // Destroy hooks may destroy more; keep going until nothing is pending. The lists swap with
+    // kept ones, so a frame that destroys allocates no list.
+    auto& components = flushComponents;
+    auto& nodes = flushNodes;
     for (int guard = 0; guard < 64 && (!pendingNodeDestroys.empty() || !pendingComponentDestroys.empty());
          ++guard) {
-        auto components = std::move(pendingComponentDestroys);
-        pendingComponentDestroys.clear();
+        components.swap(pendingComponentDestroys);
         for (auto& ref : components) {
             Component* c = ref.Get();
             if (!c) continue;
             if (c->enableCalled) {
-                c->enableCalled = false;
+                c->SetEnableCalled(false);
                 log::Guarded("OnDisable", [c] { c->OnDisable(); });
             }
             ++c->hostEpoch;
@@ -248,16 +304,22 @@ void Engine::FlushDestroys() {
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
         }
-        auto nodes = std::move(pendingNodeDestroys);
-        pendingNodeDestroys.clear();
+        components.clear();
+        nodes.swap(pendingNodeDestroys);
         for (auto& ref : nodes) {
             if (Node* n = ref.Get()) DestroyNow(n);
         }
+        nodes.clear();
     }
+    flushing = false;
 }
 
 void Engine::DestroyNow(Node* node) {
-    std::vector<Node*> subtree;
+    // A kept list for each depth of destroy hooks that destroy at once themselves.
+    if (destroyDepth == destroyScratch.size()) destroyScratch.emplace_back();
+    std::vector<Node*>& subtree = destroyScratch[destroyDepth];
+    ++destroyDepth;
+    subtree.clear();
     node->CollectSubtree(subtree);
     // Disable, then destroy, every component below, while the tree is still intact.
     for (Node* n : subtree) {
@@ -265,7 +327,7 @@ void Engine::DestroyNow(Node* node) {
         for (auto& c : n->components) {
             ++c->hostEpoch;
             if (c->enableCalled) {
-                c->enableCalled = false;
+                c->SetEnableCalled(false);
                 log::Guarded("OnDisable", [&c] { c->OnDisable(); });
             }
         }
@@ -291,6 +353,7 @@ void Engine::DestroyNow(Node* node) {
     }
     // `owned` deletes the subtree here; a node nobody owns is left to whoever holds it.
     owned.reset();
+    --destroyDepth;
 }
 
 Node* Engine::Find(const std::string& nameOrPath) const {
@@ -323,18 +386,18 @@ std::vector<Node*> Engine::RootsInDrawOrder() const {
 }
 
 void Engine::RootsInDrawOrder(std::vector<Node*>& ordered) const {
-    ordered.clear();
-    auto order = [](const Node* n) {
-        const Canvas* c = n->GetComponent<Canvas>();
-        return c ? c->sortingOrder : 0;
-    };
-    // A stable insertion sort: a handful of roots, and no buffer to allocate as std::stable_sort has.
+    // Each root's sorting order read once (a component lookup), then a stable insertion sort: a
+    // handful of roots, into kept lists, with no buffer to allocate as std::stable_sort has.
+    rootOrders.clear();
     for (const auto& r : roots) {
-        Node* n = r.get();
-        auto at = ordered.end();
-        while (at != ordered.begin() && order(*(at - 1)) > order(n)) --at;
-        ordered.insert(at, n);
+        const Canvas* c = r->GetComponent<Canvas>();
+        const int key = c ? c->sortingOrder : 0;
+        auto at = rootOrders.end();
+        while (at != rootOrders.begin() && (at - 1)->first > key) --at;
+        rootOrders.insert(at, {key, r.get()});
     }
+    ordered.clear();
+    for (const auto& [key, n] : rootOrders) ordered.push_back(n);
 }
 
 void Engine::DontDestroyOnLoad(Node* node) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -153,7 +154,11 @@ private:
 
     void RegisterComponent(Component* component);
     void UnregisterComponent(Component* component);
+    // Puts the component in, or takes it out of, the lists the frame passes, as its state asks.
+    void TrackFrameHooks(Component* component);
     void RunUpdates(bool late);
+    template <class Visit>
+    void VisitInOrder(const std::vector<Component*>& list, uint64_t limit, Visit visit);
     void FlushDestroys();
     void DestroyNow(Node* node);
     void DoLoadScene();
@@ -174,8 +179,20 @@ private:
     std::vector<std::unique_ptr<Node>> roots;
     std::vector<Component*> live;  // awake components in registration order; null slots compacted
     size_t liveNulls = 0;
+    // Of the awake and enabled components, in registration order: those whose Start is still to
+    // run, and those with an Update or LateUpdate. The rest cost a frame nothing.
+    std::vector<Component*> starting;
+    std::vector<Component*> updating;
+    uint64_t nextOrder = 1;
+    uint64_t frameListsChanges = 0;  // a pass walking a list finds its place again when this moves
     std::vector<Ref<Node>> pendingNodeDestroys;
     std::vector<Ref<Component>> pendingComponentDestroys;
+    std::vector<Ref<Node>> flushNodes;
+    std::vector<Ref<Component>> flushComponents;
+    bool flushing = false;
+    std::deque<std::vector<Node*>> destroyScratch;  // DestroyNow's subtree lists, by depth (stay put as it grows)
+    size_t destroyDepth = 0;
+    mutable std::vector<std::pair<int, Node*>> rootOrders;
     std::vector<DrawQuad> drawList;
     std::vector<Node*> drawRoots;
     std::map<std::string, SceneBuilder> scenes;

@@ -181,13 +181,13 @@ void Node::RefreshActivation() {
                     log::Guarded("Awake", [c] { c->Awake(); });
                 }
                 if (c->enabled && !c->enableCalled && n->activeInHierarchy && ref) {
-                    c->enableCalled = true;
+                    c->SetEnableCalled(true);
                     log::Guarded("OnEnable", [c] { c->OnEnable(); });
                 }
             } else {
                 ++c->hostEpoch;
                 if (c->enableCalled) {
-                    c->enableCalled = false;
+                    c->SetEnableCalled(false);
                     log::Guarded("OnDisable", [c] { c->OnDisable(); });
                 }
             }
@@ -195,16 +195,17 @@ void Node::RefreshActivation() {
     }
 }
 
-void Node::AttachComponent(std::unique_ptr<Component> component) {
+void Node::AttachComponent(std::unique_ptr<Component> component, uint8_t frameHooks) {
     Component* c = component.get();
     c->node = this;
+    c->frameHooks = frameHooks;
     components.push_back(std::move(component));
     if (activeInHierarchy) {
         c->awoken = true;
         Engine::Get().RegisterComponent(c);
         log::Guarded("Awake", [c] { c->Awake(); });
         if (c->enabled && !c->enableCalled && activeInHierarchy) {
-            c->enableCalled = true;
+            c->SetEnableCalled(true);
             log::Guarded("OnEnable", [c] { c->OnEnable(); });
         }
     }
@@ -318,12 +319,17 @@ void Component::SetEnabled(bool value) {
     enabled = value;
     if (!node || !awoken || !node->activeInHierarchy) return;
     if (value && !enableCalled) {
-        enableCalled = true;
+        SetEnableCalled(true);
         log::Guarded("OnEnable", [this] { OnEnable(); });
     } else if (!value && enableCalled) {
-        enableCalled = false;
+        SetEnableCalled(false);
         log::Guarded("OnDisable", [this] { OnDisable(); });
     }
+}
+
+void Component::SetEnableCalled(bool value) {
+    enableCalled = value;
+    Engine::Get().TrackFrameHooks(this);
 }
 
 bool Component::IsActiveAndEnabled() const {

@@ -111,7 +111,7 @@ private:
     friend class Engine;
     friend class Component;
 
-    void AttachComponent(std::unique_ptr<Component> component);
+    void AttachComponent(std::unique_ptr<Component> component, uint8_t frameHooks);
     // Recomputes activeInHierarchy below this node and runs Awake/OnEnable/OnDisable as needed.
     void RefreshActivation();
     void CollectSubtree(std::vector<Node*>& out);
@@ -131,7 +131,7 @@ template <class T, class... Args>
 T* Node::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    AttachComponent(std::move(component));
+    AttachComponent(std::move(component), Component::FrameHooksOf<T>());
     return raw;
 }
 

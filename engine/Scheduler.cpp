@@ -35,7 +35,10 @@ TaskHandle Scheduler::RunAtEndOfFrame(Component* host, std::function<void()> tas
 void Scheduler::Cancel(TaskHandle handle) {
     for (auto* list : {&tasks, &added}) {
         for (auto& t : *list) {
-            if (t.id == handle.id) t.run = nullptr;
+            if (t.id == handle.id && t.run) {
+                t.run = nullptr;
+                emptied = true;
+            }
         }
     }
 }
@@ -43,7 +46,10 @@ void Scheduler::Cancel(TaskHandle handle) {
 void Scheduler::CancelAll(const Component* host) {
     for (auto* list : {&tasks, &added}) {
         for (auto& t : *list) {
-            if (t.host.Get() == host) t.run = nullptr;
+            if (t.host.Get() == host && t.run) {
+                t.run = nullptr;
+                emptied = true;
+            }
         }
     }
 }
@@ -71,7 +77,11 @@ bool Scheduler::HostStillValid(const Task& task) const {
 }
 
 void Scheduler::Merge() {
-    tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const Task& t) { return !t.run; }), tasks.end());
+    // Most frames run and drop nothing: then there is nothing to sweep.
+    if (emptied) {
+        tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const Task& t) { return !t.run; }), tasks.end());
+        emptied = false;
+    }
     for (auto& t : added) {
         if (t.run) tasks.push_back(std::move(t));
     }
@@ -85,12 +95,14 @@ void Scheduler::RunDue(double gameTime, double realTime, long frame) {
         if (!t.run || t.kind == WaitKind::EndOfFrame) continue;
         if (!HostStillValid(t)) {
             t.run = nullptr;
+            emptied = true;
             continue;
         }
         const double now = t.kind == WaitKind::GameTime ? gameTime : realTime;
         if (frame <= t.frameScheduled || now + TIME_EPSILON < t.due) continue;
         auto run = std::move(t.run);
         t.run = nullptr;
+        emptied = true;
         log::Guarded("timed task", run);
     }
     iterating = false;
@@ -104,10 +116,12 @@ void Scheduler::RunEndOfFrame(long) {
         if (!t.run || t.kind != WaitKind::EndOfFrame) continue;
         if (!HostStillValid(t)) {
             t.run = nullptr;
+            emptied = true;
             continue;
         }
         auto run = std::move(t.run);
         t.run = nullptr;
+        emptied = true;
         log::Guarded("timed task", run);
     }
     iterating = false;
@@ -117,6 +131,7 @@ void Scheduler::RunEndOfFrame(long) {
 void Scheduler::Clear() {
     tasks.clear();
     added.clear();
+    emptied = false;
 }
 
 }  // namespace engine

@@ -57,6 +57,7 @@ private:
     std::vector<Task> added;  // scheduled while tasks run; merged after
     std::vector<Task> running;
     bool iterating = false;
+    bool emptied = false;  // a task of `tasks` ran or was dropped since the last sweep
     uint64_t nextId = 1;
 };
 

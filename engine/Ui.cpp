@@ -147,15 +147,14 @@ void Animator::Play(const std::string& stateName) {
     auto it = states.find(stateName);
     if (it == states.end()) return;
     current = stateName;
+    playing = &it->second;  // map entries stay put, so Update needs no lookup by name
     time = 0.0f;
     if (it->second.apply) it->second.apply(*node, 0.0f);
 }
 
 void Animator::Update() {
-    if (current.empty()) return;
-    auto it = states.find(current);
-    if (it == states.end()) return;
-    State& s = it->second;
+    if (!playing) return;
+    State& s = *playing;
     time += Engine::Get().DeltaTime();
     float t = time;
     if (s.duration > 0) {

@@ -184,6 +184,7 @@ public:
 private:
     std::map<std::string, State> states;
     std::string current;
+    State* playing = nullptr;  // the entry of `current`
     float time = 0.0f;
 };
 

@@ -282,3 +282,151 @@ TEST_F(EngineLifecycle, AThrowingHookOrCallbackDoesNotStopTheFrame) {
         for (Node* root : E().RootsInDrawOrder()) E().DestroyImmediate(root);
     }
 }
+
+// --- the frame's passes: only components with frame hooks, in the order they awoke ---
+
+namespace {
+
+// Journals its Update and LateUpdate, and runs `during` in its Update.
+class Acting : public engine::Component {
+public:
+    Acting(Journal* journal_, std::string tag_) : journal(journal_), tag(std::move(tag_)) {}
+    std::function<void()> during;
+    void OnEnable() override { journal->push_back(tag + ":OnEnable"); }
+    void Update() override {
+        journal->push_back(tag + ":U");
+        if (during) during();
+    }
+    void LateUpdate() override { journal->push_back(tag + ":L"); }
+    void OnDisable() override { journal->push_back(tag + ":OnDisable"); }
+    void OnDestroy() override { journal->push_back(tag + ":OnDestroy"); }
+
+private:
+    Journal* journal;
+    std::string tag;
+};
+
+// Frame hooks that come from a base class, or only a late one, or none.
+class InheritsUpdate : public Acting {
+public:
+    using Acting::Acting;
+};
+class LateOnly : public engine::Component {
+public:
+    explicit LateOnly(Journal* journal_) : journal(journal_) {}
+    void Start() override { journal->push_back("late:Start"); }
+    void LateUpdate() override { journal->push_back("late:L"); }
+    Journal* journal;
+};
+class StartOnly : public engine::Component {
+public:
+    explicit StartOnly(Journal* journal_) : journal(journal_) {}
+    void Start() override { journal->push_back("quiet:Start"); }
+    Journal* journal;
+};
+
+}  // namespace
+
+TEST_F(EngineLifecycle, ChangesDuringAnUpdateTakeEffectInAwakeningOrder) {
+    struct Scene {
+        Acting* a;
+        Acting* b;
+        Acting* c;
+        Acting* d;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> before;  // after every one has started, before the frame watched
+        std::function<void(Scene&)> inB;     // in b's Update of the frame watched
+        Journal expected;
+    };
+    engine::Engine* e = nullptr;
+    const Case cases[] = {
+        {"a later one disabled is skipped", nullptr, [](Scene& s) { s.c->SetEnabled(false); },
+         {"a:U", "b:U", "c:OnDisable", "d:U", "a:L", "b:L", "d:L"}},
+        {"a later one enabled has its turn", [](Scene& s) { s.c->SetEnabled(false); },
+         [](Scene& s) { s.c->SetEnabled(true); },
+         {"a:U", "b:U", "c:OnEnable", "c:U", "d:U", "a:L", "b:L", "c:L", "d:L"}},
+        {"an earlier one enabled waits for the late pass", [](Scene& s) { s.a->SetEnabled(false); },
+         [](Scene& s) { s.a->SetEnabled(true); },
+         {"b:U", "a:OnEnable", "c:U", "d:U", "a:L", "b:L", "c:L", "d:L"}},
+        {"an earlier one disabled and enabled keeps its place", nullptr,
+         [](Scene& s) {
+             s.a->SetEnabled(false);
+             s.a->SetEnabled(true);
+         },
+         {"a:U", "b:U", "a:OnDisable", "a:OnEnable", "c:U", "d:U", "a:L", "b:L", "c:L", "d:L"}},
+        {"a later node deactivated and activated keeps its turn", nullptr,
+         [](Scene& s) {
+             s.c->node->SetActive(false);
+             s.c->node->SetActive(true);
+         },
+         {"a:U", "b:U", "c:OnDisable", "c:OnEnable", "c:U", "d:U", "a:L", "b:L", "c:L", "d:L"}},
+        {"an earlier and a later one destroyed at once are gone", nullptr,
+         [&e](Scene& s) {
+             e->DestroyImmediate(s.a->node);
+             e->DestroyImmediate(s.c->node);
+         },
+         {"a:U", "b:U", "a:OnDisable", "a:OnDestroy", "c:OnDisable", "c:OnDestroy", "d:U", "b:L", "d:L"}},
+        {"ones destroyed at the end of the frame update no more", nullptr,
+         [&e](Scene& s) {
+             e->Destroy(s.a);
+             e->Destroy(s.c);
+         },
+         {"a:U", "b:U", "d:U", "b:L", "d:L", "a:OnDisable", "a:OnDestroy", "c:OnDisable", "c:OnDestroy"}},
+        {"one added waits for the next frame", nullptr,
+         [&e, this](Scene&) { e->CreateNode("e")->AddComponent<Acting>(&journal, "e"); },
+         {"a:U", "b:U", "e:OnEnable", "c:U", "d:U", "a:L", "b:L", "c:L", "d:L"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine = std::make_unique<engine::Engine>(engine::Platform{}, Config());
+        e = engine.get();
+        Scene s{Root("a")->AddComponent<Acting>(&journal, "a"), Root("b")->AddComponent<Acting>(&journal, "b"),
+                Root("c")->AddComponent<Acting>(&journal, "c"), Root("d")->AddComponent<Acting>(&journal, "d")};
+        Frames(1);
+        if (c.before) c.before(s);
+        bool done = false;
+        s.b->during = [&] {
+            if (done) return;
+            done = true;
+            c.inB(s);
+        };
+        journal.clear();
+        Frames(1);
+        EXPECT_EQ(journal, c.expected);
+        journal.clear();
+        engine.reset();
+    }
+}
+
+TEST_F(EngineLifecycle, StartsAndFrameHooksRunForEveryKindOfComponentInAwakeningOrder) {
+    Root("a")->AddComponent<Acting>(&journal, "a");
+    Root("quiet")->AddComponent<StartOnly>(&journal);
+    Root("late")->AddComponent<LateOnly>(&journal);
+    Root("i")->AddComponent<InheritsUpdate>(&journal, "i");
+    journal.clear();
+    Frames(2);
+    EXPECT_EQ(journal, (Journal{"quiet:Start", "late:Start", "a:U", "i:U", "a:L", "late:L", "i:L", "a:U", "i:U",
+                                "a:L", "late:L", "i:L"}));
+
+    // A Start that enables others: the later one starts in the same pass, the earlier one next frame.
+    journal.clear();
+    auto* early = Root("early")->AddComponent<Recorder>(&journal, "early");
+    early->SetEnabled(false);
+    auto* starter = Root("starter")->AddComponent<Hooked>();
+    auto* later = Root("later")->AddComponent<Recorder>(&journal, "later");
+    later->SetEnabled(false);
+    starter->onStart = [&](Hooked&) {
+        early->SetEnabled(true);
+        later->SetEnabled(true);
+    };
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"early:OnEnable", "later:OnEnable", "later:Start", "a:U", "i:U", "later:Update",
+                                "a:L", "late:L", "i:L", "later:LateUpdate"}));
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"early:Start", "a:U", "i:U", "early:Update", "later:Update", "a:L", "late:L", "i:L",
+                                "early:LateUpdate", "later:LateUpdate"}));
+}

@@ -54,6 +54,45 @@ EM_JS(int, timberfit_canvas_sizes, (const char* selector, double* out), {
     HEAPF64[at + 3] = canvas.height;
     return 1;
 });
+// Whether the page may have changed size since the last call: reading the canvas's box and the
+// insets forces the browser to answer from its layout, a cost in every frame, so the page is
+// watched instead. A resize of the window or of the visual viewport, a change of the canvas's box
+// or of the insets' probe (its padding is the insets), or of the density marks it changed.
+EM_JS(int, timberfit_page_changed, (), {
+    let watch = Module.timberfitPageWatch;
+    if (!watch) {
+        watch = Module.timberfitPageWatch = {changed: true, ratio: 0, canvas: null, probe: null, observer: null};
+        const mark = () => { watch.changed = true; };
+        window.addEventListener("resize", mark);
+        window.addEventListener("orientationchange", mark);
+        if (window.visualViewport) window.visualViewport.addEventListener("resize", mark);
+        if (typeof ResizeObserver === "function") watch.observer = new ResizeObserver(mark);
+    }
+    // Without the observer nothing says when the elements change: every frame looks.
+    if (!watch.observer) return 1;
+    const observe = (element, options) => {
+        if (!element || !element.isConnected) return null;
+        watch.observer.observe(element, options);
+        return element;
+    };
+    const canvas = Module.timberfitCanvas;
+    if (!canvas || !canvas.isConnected || canvas !== watch.canvas) {
+        watch.canvas = observe(canvas);
+        watch.changed = true;
+    }
+    const probe = Module.timberfitSafeArea;
+    if (!probe || !probe.isConnected || probe !== watch.probe) {
+        watch.probe = observe(probe, {box: "border-box"});
+        watch.changed = true;
+    }
+    if (window.devicePixelRatio !== watch.ratio) {
+        watch.ratio = window.devicePixelRatio;
+        watch.changed = true;
+    }
+    const changed = watch.changed;
+    watch.changed = false;
+    return changed ? 1 : 0;
+});
 // clang-format on
 
 // An inset is at most a third of the page's side it eats into: a hostile or broken value never
@@ -70,6 +109,7 @@ const PageSize& CurrentPageSize() {
 }
 
 bool FitCanvas() {
+    if (!timberfit_page_changed()) return false;
     double sizes[4] = {0, 0, 0, 0};
     if (!timberfit_canvas_sizes(CANVAS, sizes)) return false;
     const double cssW = sizes[0], cssH = sizes[1];

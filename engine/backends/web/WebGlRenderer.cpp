@@ -442,11 +442,23 @@ void WebGlRenderer::DrawFrame(const std::vector<DrawQuad>& quads, Color clear) {
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     const size_t bytes = vertices.size() * sizeof(Vertex);
+    size_t from = 0, to = vertices.size();
     if (bytes > vertexCapacity) {
         vertexCapacity = std::max(bytes, vertexCapacity * 2);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Only the run that differs from what the buffer holds goes up: a frame in which a few
+        // quads move sends those, not the whole screen's.
+        const size_t common = std::min(vertices.size(), uploaded.size());
+        while (from < common && std::memcmp(&vertices[from], &uploaded[from], sizeof(Vertex)) == 0) ++from;
+        if (vertices.size() <= uploaded.size()) {
+            while (to > from && std::memcmp(&vertices[to - 1], &uploaded[to - 1], sizeof(Vertex)) == 0) --to;
+        }
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
+    if (to > from)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(from * sizeof(Vertex)), GLsizeiptr((to - from) * sizeof(Vertex)),
+                        vertices.data() + from);
+    uploaded.swap(vertices);  // what the buffer holds now; `vertices` is made again next frame
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     int used = -1;
     unsigned bound = 0;

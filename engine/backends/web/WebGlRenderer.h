@@ -85,6 +85,7 @@ class WebGlRenderer : public render::FrameRenderer {
     int largestTexture = 0;
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::vector<Vertex> vertices;
+    std::vector<Vertex> uploaded;  // the vertex buffer's content, from its start
     struct Batch {
         unsigned texture;
         int program;
