@@ -154,7 +154,19 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi32(src, _mm_packus_epi16(lo, hi)));
     }
 #endif
-    for (; i < n; ++i) Over(d[i], s[i]);
+    // Two at a time in 64 bits: a pair both opaque is copied, both empty skipped, in one look.
+    constexpr uint64_t ALPHAS = 0xFF000000FF000000ull;
+    for (; i + 2 <= n; i += 2) {
+        uint64_t two;
+        std::memcpy(&two, s + i, 8);
+        if ((two & ALPHAS) == ALPHAS) {
+            std::memcpy(d + i, &two, 8);
+        } else if (two != 0) {
+            Over(d[i], s[i]);
+            Over(d[i + 1], s[i + 1]);
+        }
+    }
+    if (i < n) Over(d[i], s[i]);
 }
 
 // One premultiplied colour over a row.
@@ -1069,20 +1081,25 @@ class StretchLines {
                 odd = ((p >> 8) & 255) | (uint64_t(p >> 24) << 32);
             };
             const int pairedTo = std::min(end, stretch->pairedTo);
+            // Neighbouring columns growing a picture take the same two texels: spread once for them.
+            int spreadFirst = -1, spreadSecond = -1;
+            uint64_t pe = 0, po = 0, qe = 0, qo = 0;
             for (; x < end; ++x) {
                 const Stretch::Tap& c = stretch->columns[size_t(x)];
                 const uint64_t wp = uint64_t(c.firstWeight), wq = uint64_t(c.secondWeight);
-                uint32_t p, q;
-                if (std::endian::native == std::endian::little && x >= stretch->pairedFrom && x < pairedTo) {
-                    uint64_t both;
-                    std::memcpy(&both, src + c.first, 8);
-                    p = uint32_t(both), q = uint32_t(both >> 32);
-                } else {
-                    p = src[c.first], q = src[c.second];
+                if (c.first != spreadFirst || c.second != spreadSecond) {
+                    spreadFirst = c.first, spreadSecond = c.second;
+                    uint32_t p, q;
+                    if (std::endian::native == std::endian::little && x >= stretch->pairedFrom && x < pairedTo) {
+                        uint64_t both;
+                        std::memcpy(&both, src + c.first, 8);
+                        p = uint32_t(both), q = uint32_t(both >> 32);
+                    } else {
+                        p = src[c.first], q = src[c.second];
+                    }
+                    spread(p, pe, po);
+                    spread(q, qe, qo);
                 }
-                uint64_t pe, po, qe, qo;
-                spread(p, pe, po);
-                spread(q, qe, qo);
                 const uint64_t even = ((pe * wp + qe * wq + EIGHT) >> 4) & HALVES;
                 const uint64_t odd = ((po * wp + qo * wq + EIGHT) >> 4) & HALVES;
                 const uint64_t four = (even | (odd << 16)) ^ (uint64_t(SUM_BIAS) * 0x0001000100010001ull);
