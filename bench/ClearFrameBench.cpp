@@ -17,6 +17,7 @@
 #include "app/GameSession.h"
 #include "engine/TextRaster.h"
 #include "engine/backends/sdl/SdlWindow.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/SoftwareRenderer.h"
 
 // The game's own busiest frames, as bench/desktop-figures makes them (a six-line clear at 1080 by
@@ -32,6 +33,8 @@
 // TIMBERFIT_CLEAR_HASHES=FILE writes, for every frame replayed, a hash of the whole window after
 // it: two builds that write the same file drew the same pixels. TIMBERFIT_CLEAR_SIZE=WxH replays
 // in a window of that size (the page's 1170x2532, say) instead of 1080 by 1920.
+// TIMBERFIT_CLEAR_PLAIN=1 draws with the rasteriser's plain loops (the page's wasm has no others),
+// whose hashes must match the vector loops'.
 // TIMBERFIT_CLEAR_FRAMES=1 lists every frame's best time and the tiles it drew again (of all of
 // them); TIMBERFIT_CLEAR_DUMP=N the quads of frame N after the drop.
 namespace {
@@ -264,6 +267,7 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
         return;
     }
     setenv("TIMBERFIT_RENDER_THREADS", std::to_string(state.range(0)).c_str(), 1);
+    engine::render::Rasterizer::UseVectorPaths(std::getenv("TIMBERFIT_CLEAR_PLAIN") == nullptr);
     std::vector<double> best, ms, bestCpu, cpu, runWorst;
     std::vector<uint64_t> hashes;
     std::vector<size_t> tiles;
@@ -282,6 +286,7 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
         state.SetIterationTime(runWorst.back() / 1000.0);
     }
     unsetenv("TIMBERFIT_RENDER_THREADS");
+    engine::render::Rasterizer::UseVectorPaths(true);
     if (best.empty()) return;
     double busiest = 0, sum = 0, busiestCpu = 0, sumCpu = 0;
     size_t at = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,27 @@ struct Tint {
     }
 };
 
+#if defined(__SSE2__)
+// Texel coordinates along a row four at a time (16.16, inside a texture of under 4096
+// texels a side), each pair made an index by one multiply-add: column and row as the halves of a lane.
+struct FourSteps {
+    __m128i u, v, du, dv, scale;
+    FourSteps(int32_t fu, int32_t fv, int32_t dfu, int32_t dfv, int stride)
+        : u(_mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu)),
+          v(_mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv)),
+          du(_mm_set1_epi32(4 * dfu)),
+          dv(_mm_set1_epi32(4 * dfv)),
+          scale(_mm_set1_epi32(1 | (stride << 16))) {}
+    // The next four texels' indices.
+    __m128i Next() {
+        const __m128i pairs = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, _mm_set1_epi32(int32_t(0xFFFF0000u))));
+        u = _mm_add_epi32(u, du);
+        v = _mm_add_epi32(v, dv);
+        return _mm_madd_epi16(pairs, scale);
+    }
+};
+#endif
+
 // `n` texels of a row-major texture nearest the points stepped from (fu, fv) by (dfu, dfv), all in
 // 16.16 texel coordinates inside it, into `out`.
 inline void FetchNearest(const uint32_t* texels, int stride, bool wide, int32_t fu, int32_t fv, int32_t dfu,
@@ -51,21 +73,14 @@ inline void FetchNearest(const uint32_t* texels, int stride, bool wide, int32_t 
     int k = 0;
 #if defined(__SSE2__)
     if (!wide && Vector()) {
-        // Four at a time: column and row as the halves of one lane, made an index by one multiply-add.
-        __m128i u = _mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu);
-        __m128i v = _mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv);
-        const __m128i du = _mm_set1_epi32(4 * dfu), dv = _mm_set1_epi32(4 * dfv);
-        const __m128i rowHalf = _mm_set1_epi32(int32_t(0xFFFF0000u)), scale = _mm_set1_epi32(1 | (stride << 16));
+        FourSteps steps(fu, fv, dfu, dfv, stride);
         alignas(16) int32_t at[4];
         for (; k + 4 <= n; k += 4) {
-            const __m128i pairs = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, rowHalf));
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(pairs, scale));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), steps.Next());
             out[k] = texels[at[0]];
             out[k + 1] = texels[at[1]];
             out[k + 2] = texels[at[2]];
             out[k + 3] = texels[at[3]];
-            u = _mm_add_epi32(u, du);
-            v = _mm_add_epi32(v, dv);
         }
         fu += k * dfu;
         fv += k * dfv;
@@ -139,7 +154,19 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi32(src, _mm_packus_epi16(lo, hi)));
     }
 #endif
-    for (; i < n; ++i) Over(d[i], s[i]);
+    // Two at a time in 64 bits: a pair both opaque is copied, both empty skipped, in one look.
+    constexpr uint64_t ALPHAS = 0xFF000000FF000000ull;
+    for (; i + 2 <= n; i += 2) {
+        uint64_t two;
+        std::memcpy(&two, s + i, 8);
+        if ((two & ALPHAS) == ALPHAS) {
+            std::memcpy(d + i, &two, 8);
+        } else if (two != 0) {
+            Over(d[i], s[i]);
+            Over(d[i + 1], s[i + 1]);
+        }
+    }
+    if (i < n) Over(d[i], s[i]);
 }
 
 // One premultiplied colour over a row.
@@ -327,23 +354,16 @@ inline void FetchMarked(const Texture& texture, const uint32_t* marked, bool wid
     if (!wide && Vector()) {
         // As FetchNearest, but the four texels are gathered in a register, so the mark is looked
         // for there and not read back from memory just written.
-        __m128i u = _mm_setr_epi32(fu, fu + dfu, fu + 2 * dfu, fu + 3 * dfu);
-        __m128i v = _mm_setr_epi32(fv, fv + dfv, fv + 2 * dfv, fv + 3 * dfv);
-        const __m128i du = _mm_set1_epi32(4 * dfu), dv = _mm_set1_epi32(4 * dfv);
-        const __m128i rowHalf = _mm_set1_epi32(int32_t(0xFFFF0000u)),
-                      scale = _mm_set1_epi32(1 | (texture.width << 16));
+        FourSteps steps(fu, fv, dfu, dfv, texture.width);
         const __m128i mark = _mm_set1_epi32(int32_t(Texture::EDGE_MARK));
         for (; k + 4 <= n; k += 4) {
-            const __m128i pairs = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, rowHalf));
-            const __m128i at = _mm_madd_epi16(pairs, scale);
+            const __m128i at = steps.Next();
             const __m128i t0 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(at)]));
             const __m128i t1 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0x55))]));
             const __m128i t2 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xAA))]));
             const __m128i t3 = _mm_cvtsi32_si128(int(marked[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 0xFF))]));
             const __m128i four = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), four);
-            u = _mm_add_epi32(u, du);
-            v = _mm_add_epi32(v, dv);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, mark)) == 0) continue;
             for (int j = k; j < k + 4; ++j)
                 if (out[j] == Texture::EDGE_MARK) out[j] = FilteredFour(texture, Step(fu, dfu, j), Step(fv, dfv, j));
@@ -832,6 +852,18 @@ bool Stretch::Of(const Texture& texture, int srcX, int srcY, int srcW, int srcH,
     out.columnWeights.resize(out.columns.size());
     for (size_t x = 0; x < out.columns.size(); ++x)
         out.columnWeights[x] = out.columns[x].firstWeight | (out.columns[x].secondWeight << 16);
+    // The longest run of columns whose texels are side by side.
+    out.pairedFrom = out.pairedTo = 0;
+    for (int x = 0; x < dstW;) {
+        auto side = [&](int at) { return out.columns[size_t(at)].second == out.columns[size_t(at)].first + 1; };
+        if (!side(x)) {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        while (x < dstW && side(x)) ++x;
+        if (x - from > out.pairedTo - out.pairedFrom) out.pairedFrom = from, out.pairedTo = x;
+    }
     out.width = dstW;
     out.height = dstH;
     out.opaque = texture.opaque;
@@ -948,6 +980,28 @@ constexpr unsigned SUM_BIAS = 0x8000u;
 constexpr unsigned SUM_BIAS = 0;
 #endif
 
+#if defined(__SSE2__)
+// A stretch's horizontal sums of columns [x, to) two at a time (StretchLines::Make), kept 32768
+// down (SUM_BIAS); returns the first column left. Paired: each column's texels are side by side.
+template <bool Paired>
+int SumColumns(const uint32_t* src, const Stretch::Tap* taps, const int32_t* weights, uint16_t* sums, int x, int to) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(8 - (32768 << 4));
+    auto column = [&](int at) {
+        const Stretch::Tap& c = taps[at];
+        const __m128i pq = Paired ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + c.first))
+                                  : _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[c.first])),
+                                                       _mm_cvtsi32_si128(int(src[c.second])));
+        // Each channel of the first texel beside the same of the second.
+        const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(pq, _mm_srli_si128(pq, 4)), zero);
+        // (sum + 8) >> 4 is below 65536, less 32768 it packs as signed: one shift for both.
+        return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weights[at])), round), 4);
+    };
+    for (; x + 2 <= to; x += 2)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(x) * 4), _mm_packs_epi32(column(x), column(x + 1)));
+    return x;
+}
+#endif
+
 // The horizontal sums of a stretch's source rows (four channels, 8 bits of fraction, as
 // Resampled keeps them), made in blocks of columns as the parts drawn need them: a row of the
 // source serves the two or three rows drawn from it.
@@ -1007,24 +1061,17 @@ class StretchLines {
 #if defined(__SSE2__)
             if (Vector() && stretch->columnWeights.size() == stretch->columns.size()) {
                 // Both taps in one multiply-add, two columns at a time, kept 32768 down (SUM_BIAS).
-                const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(8 - (32768 << 4));
                 const Stretch::Tap* taps = stretch->columns.data();
                 const int32_t* weights = stretch->columnWeights.data();
                 // The rows are made top to bottom: the next one's texels asked for now.
                 if (line.row + 1 < texture->height)
                     _mm_prefetch(reinterpret_cast<const char*>(src + texture->width + taps[x].first), _MM_HINT_T0);
-                auto column = [&](int at) {
-                    const Stretch::Tap& c = taps[at];
-                    const __m128i pq = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(src[c.first])),
-                                                          _mm_cvtsi32_si128(int(src[c.second])));
-                    // Each channel of the first texel beside the same of the second.
-                    const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(pq, _mm_srli_si128(pq, 4)), zero);
-                    // (sum + 8) >> 4 is below 65536, less 32768 it packs as signed: one shift for both.
-                    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weights[at])), round), 4);
-                };
-                for (; x + 2 <= end; x += 2)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.sums.data() + size_t(x) * 4),
-                                     _mm_packs_epi32(column(x), column(x + 1)));
+                // x is even: the paired run narrowed to even ends starts and ends on a pair.
+                uint16_t* sums = line.sums.data();
+                const int pairedFrom = (stretch->pairedFrom + 1) & ~1, pairedTo = stretch->pairedTo & ~1;
+                x = SumColumns<false>(src, taps, weights, sums, x, std::min(end, std::max(x, pairedFrom)));
+                x = SumColumns<true>(src, taps, weights, sums, x, std::min(end, std::max(x, pairedTo)));
+                x = SumColumns<false>(src, taps, weights, sums, x, end);
             }
 #endif
             // Channels 0 and 2, 1 and 3 in the halves of 64 bits: a sum stays within its 32.
@@ -1033,12 +1080,26 @@ class StretchLines {
                 even = (p & 255) | (uint64_t(p & 0xFF0000u) << 16);
                 odd = ((p >> 8) & 255) | (uint64_t(p >> 24) << 32);
             };
+            const int pairedTo = std::min(end, stretch->pairedTo);
+            // Neighbouring columns growing a picture take the same two texels: spread once for them.
+            int spreadFirst = -1, spreadSecond = -1;
+            uint64_t pe = 0, po = 0, qe = 0, qo = 0;
             for (; x < end; ++x) {
                 const Stretch::Tap& c = stretch->columns[size_t(x)];
                 const uint64_t wp = uint64_t(c.firstWeight), wq = uint64_t(c.secondWeight);
-                uint64_t pe, po, qe, qo;
-                spread(src[c.first], pe, po);
-                spread(src[c.second], qe, qo);
+                if (c.first != spreadFirst || c.second != spreadSecond) {
+                    spreadFirst = c.first, spreadSecond = c.second;
+                    uint32_t p, q;
+                    if (std::endian::native == std::endian::little && x >= stretch->pairedFrom && x < pairedTo) {
+                        uint64_t both;
+                        std::memcpy(&both, src + c.first, 8);
+                        p = uint32_t(both), q = uint32_t(both >> 32);
+                    } else {
+                        p = src[c.first], q = src[c.second];
+                    }
+                    spread(p, pe, po);
+                    spread(q, qe, qo);
+                }
                 const uint64_t even = ((pe * wp + qe * wq + EIGHT) >> 4) & HALVES;
                 const uint64_t odd = ((po * wp + qo * wq + EIGHT) >> 4) & HALVES;
                 const uint64_t four = (even | (odd << 16)) ^ (uint64_t(SUM_BIAS) * 0x0001000100010001ull);
@@ -1050,6 +1111,39 @@ class StretchLines {
     const Texture* texture = nullptr;
     Line lines[3];
 };
+
+// StretchDown's pixels [k, count) without vectors. Channels 0 and 2, 1 and 3 in the halves of 64
+// bits: a sum stays below 2^29. An opaque picture's alpha comes out 255 and no colour above it (the
+// weights of both taps add up to 4096), so nothing is clamped; a row that takes nothing of the
+// lower one (a third of them at three times the size) need not read it.
+template <bool Opaque, bool UpperOnly>
+void StretchDownPlain(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint32_t low, int k, int count,
+                      uint32_t* out) {
+    constexpr uint64_t HALVES = 0x0000FFFF0000FFFFull, HALF = (1ull << 19) | (1ull << 51);
+    const uint64_t flip = uint64_t(SUM_BIAS) * 0x0001000100010001ull;
+    for (; k < count; ++k) {
+        uint64_t u, l = 0;
+        std::memcpy(&u, upper + size_t(k) * 4, 8);
+        u ^= flip;
+        uint64_t even = (u & HALVES) * up + HALF, odd = ((u >> 16) & HALVES) * up + HALF;
+        if (!UpperOnly) {
+            std::memcpy(&l, lower + size_t(k) * 4, 8);
+            l ^= flip;
+            even += (l & HALVES) * low;
+            odd += ((l >> 16) & HALVES) * low;
+        }
+        if (Opaque) {
+            // Each channel is below 256: both of a half brought together by one shift.
+            const uint64_t e = (even >> 20) & 0x000000FF000000FFull, o = (odd >> 20) & 0x000000FF000000FFull;
+            out[k] = uint32_t(e | (e >> 16)) | (uint32_t(o | (o >> 16)) << 8);
+            continue;
+        }
+        const uint32_t v0 = uint32_t(even >> 20) & 0xFFF, v2 = uint32_t(even >> 52);
+        const uint32_t v1 = uint32_t(odd >> 20) & 0xFFF, v3 = uint32_t(odd >> 52);
+        const uint32_t alpha = std::min(255u, v3);
+        out[k] = (alpha << 24) | (std::min(v2, alpha) << 16) | (std::min(v1, alpha) << 8) | std::min(v0, alpha);
+    }
+}
 
 // `count` pixels from two rows of sums, exactly as Resampled finishes them: down between the rows,
 // rounded, colours kept within alpha.
@@ -1081,20 +1175,12 @@ void StretchDown(const uint16_t* upper, const uint16_t* lower, uint32_t up, uint
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);
     }
 #endif
-    // Channels 0 and 2, 1 and 3 in the halves of 64 bits: a sum stays below 2^29.
-    constexpr uint64_t HALVES = 0x0000FFFF0000FFFFull, HALF = (1ull << 19) | (1ull << 51);
-    const uint64_t flip = uint64_t(SUM_BIAS) * 0x0001000100010001ull;
-    for (; k < count; ++k) {
-        uint64_t u, l;
-        std::memcpy(&u, upper + size_t(k) * 4, 8);
-        std::memcpy(&l, lower + size_t(k) * 4, 8);
-        u ^= flip, l ^= flip;
-        const uint64_t even = (u & HALVES) * up + (l & HALVES) * low + HALF;
-        const uint64_t odd = ((u >> 16) & HALVES) * up + ((l >> 16) & HALVES) * low + HALF;
-        const uint32_t v0 = uint32_t(even >> 20) & 0xFFF, v2 = uint32_t(even >> 52);
-        const uint32_t v1 = uint32_t(odd >> 20) & 0xFFF, v3 = uint32_t(odd >> 52);
-        const uint32_t alpha = std::min(255u, v3);
-        out[k] = (alpha << 24) | (std::min(v2, alpha) << 16) | (std::min(v1, alpha) << 8) | std::min(v0, alpha);
+    if (opaque && low == 0) {
+        StretchDownPlain<true, true>(upper, lower, up, low, k, count, out);
+    } else if (opaque) {
+        StretchDownPlain<true, false>(upper, lower, up, low, k, count, out);
+    } else {
+        StretchDownPlain<false, false>(upper, lower, up, low, k, count, out);
     }
 }
 

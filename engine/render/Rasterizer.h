@@ -55,6 +55,9 @@ struct Stretch {
     std::vector<Tap> columns, rows;
     // Each column's two weights in one 32-bit lane, first | second << 16, as a multiply-add takes them.
     std::vector<int32_t> columnWeights;
+    // Columns [pairedFrom, pairedTo) take two texels side by side (the rest are clamped at an
+    // edge of the texture): both are read in one load.
+    int pairedFrom = 0, pairedTo = 0;
     // For each row drawn: columns certainly opaque (both source rows opaque under both taps).
     std::vector<std::pair<int, int>> opaqueRuns;
     bool opaque = false;

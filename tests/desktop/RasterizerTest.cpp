@@ -577,6 +577,13 @@ TEST(Rasterizer, FourAtATimeDrawsThePixelsOfThePlainLoops) {
                         Rasterizer::DrawTextured(fb, clip, whole, s.texture, nullptr, &cover, &stretch);
                     }, what + ", stretched and covered");
                 }
+                // From a part: no texel clamped at the part's left and top, where texels side by side
+                // are read in one load.
+                if (Stretch::Of(s.texture, 1, 1, s.texture.width - 1, s.texture.height - 1, 61, 57, stretch)) {
+                    both([&](Framebuffer& fb) {
+                        Rasterizer::DrawTextured(fb, clip, whole, s.texture, nullptr, nullptr, &stretch);
+                    }, what + ", stretched from a part");
+                }
             }
         }
         // The textures the loops make: resampled down and up, and premultiplied from a bitmap.
