@@ -578,25 +578,7 @@ void Texture::FindOpaqueRuns() {
     if (height == 0) return;
     int top = height / 2, bottom = top + 1;
     int left = opaqueRuns[size_t(top)].first, right = opaqueRuns[size_t(top)].second;
-    while (true) {
-        auto grown = [&](int y, int& l, int& r) {
-            l = std::max(left, opaqueRuns[size_t(y)].first);
-            r = std::min(right, opaqueRuns[size_t(y)].second);
-            return long(std::max(0, r - l)) * long(bottom - top + 1);
-        };
-        int la = 0, ra = 0, lb = 0, rb = 0;
-        const long above = top > 0 ? grown(top - 1, la, ra) : -1;
-        const long below = bottom < height ? grown(bottom, lb, rb) : -1;
-        const long now = long(right - left) * long(bottom - top);
-        if (std::max(above, below) <= now) break;
-        if (above >= below) {
-            --top;
-            left = la, right = ra;
-        } else {
-            ++bottom;
-            left = lb, right = rb;
-        }
-    }
+    GrowBoxWhileAreaGrows(0, height, [this](int y) { return opaqueRuns[size_t(y)]; }, top, bottom, left, right);
     if (right > left) coreX0 = left, coreY0 = top, coreX1 = right, coreY1 = bottom;
 }
 

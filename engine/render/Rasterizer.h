@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -11,6 +12,32 @@
 // into a 32-bit framebuffer (0xAARRGGBB, premultiplied in the textures), clipped to a rectangle, so
 // several threads can each draw one band of the same frame. No SDL here, so it is tested alone.
 namespace engine::render {
+
+// Grows the box [left, right) by [top, bottom) within rows [minY, maxY), taking in the row above or
+// below while its area grows; row y may add columns [span(y).first, span(y).second). Started from
+// one middle row, it finds a large opaque box without the rows of a rounded corner narrowing it.
+template <class Span>
+void GrowBoxWhileAreaGrows(int minY, int maxY, Span span, int& top, int& bottom, int& left, int& right) {
+    while (true) {
+        const auto grown = [&](int y, int& l, int& r) {
+            const std::pair<int, int> run = span(y);
+            l = std::max(left, run.first);
+            r = std::min(right, run.second);
+            return long(std::max(0, r - l)) * long(bottom - top + 1);
+        };
+        int la = 0, ra = 0, lb = 0, rb = 0;
+        const long above = top > minY ? grown(top - 1, la, ra) : -1;
+        const long below = bottom < maxY ? grown(bottom, lb, rb) : -1;
+        if (std::max(above, below) <= long(right - left) * long(bottom - top)) return;
+        if (above >= below) {
+            --top;
+            left = la, right = ra;
+        } else {
+            ++bottom;
+            left = lb, right = rb;
+        }
+    }
+}
 
 // Pixels ready to draw: premultiplied 0xAARRGGBB, row 0 at the top.
 struct Texture {

@@ -402,24 +402,8 @@ void SoftwareRenderer::DrawPart(const std::vector<const Job*>& touching, const C
             int top = (y0 + y1 - 1) / 2, bottom = top + 1;
             x0 = job.x0 + run(top).first;
             x1 = job.x0 + run(top).second;
-            while (true) {
-                const auto grown = [&](int y, int& l, int& r) {
-                    l = std::max(x0, job.x0 + run(y).first);
-                    r = std::min(x1, job.x0 + run(y).second);
-                    return long(std::max(0, r - l)) * long(bottom - top + 1);
-                };
-                int la = 0, ra = 0, lb = 0, rb = 0;
-                const long above = top > y0 ? grown(top - 1, la, ra) : -1;
-                const long below = bottom < y1 ? grown(bottom, lb, rb) : -1;
-                if (std::max(above, below) <= long(x1 - x0) * long(bottom - top)) break;
-                if (above >= below) {
-                    --top;
-                    x0 = la, x1 = ra;
-                } else {
-                    ++bottom;
-                    x0 = lb, x1 = rb;
-                }
-            }
+            const auto span = [&](int y) { return std::pair{job.x0 + run(y).first, job.x0 + run(y).second}; };
+            GrowBoxWhileAreaGrows(y0, y1, span, top, bottom, x0, x1);
             y0 = top;
             y1 = bottom;
         }
