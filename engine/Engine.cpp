@@ -316,8 +316,9 @@ void Engine::FlushDestroys() {
 
 void Engine::DestroyNow(Node* node) {
     // A kept list for each depth of destroy hooks that destroy at once themselves.
-    if (destroyDepth == destroyScratch.size()) destroyScratch.emplace_back();
-    std::vector<Node*>& subtree = destroyScratch[destroyDepth];
+    if (destroyDepth == destroyScratch.size())
+        destroyScratch.push_back(std::make_unique<std::vector<Node*>>());
+    std::vector<Node*>& subtree = *destroyScratch[destroyDepth];
     ++destroyDepth;
     subtree.clear();
     node->CollectSubtree(subtree);

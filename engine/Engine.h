@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -155,7 +154,8 @@ private:
     void RegisterComponent(Component* component);
     void UnregisterComponent(Component* component);
     // Puts the component in, or takes it out of, the lists the frame passes, as its state asks.
-    void TrackFrameHooks(Component* component);
+    // Out of line: inlined in each caller it was a kilobyte of the page's download.
+    [[gnu::noinline]] void TrackFrameHooks(Component* component);
     void RunUpdates(bool late);
     template <class Visit>
     void VisitInOrder(const std::vector<Component*>& list, uint64_t limit, Visit visit);
@@ -190,7 +190,8 @@ private:
     std::vector<Ref<Node>> flushNodes;
     std::vector<Ref<Component>> flushComponents;
     bool flushing = false;
-    std::deque<std::vector<Node*>> destroyScratch;  // DestroyNow's subtree lists, by depth (stay put as it grows)
+    // DestroyNow's subtree lists, by depth; each stays put as more are added.
+    std::vector<std::unique_ptr<std::vector<Node*>>> destroyScratch;
     size_t destroyDepth = 0;
     mutable std::vector<std::pair<int, Node*>> rootOrders;
     std::vector<DrawQuad> drawList;

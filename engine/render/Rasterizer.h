@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,6 +13,19 @@
 // into a 32-bit framebuffer (0xAARRGGBB, premultiplied in the textures), clipped to a rectangle, so
 // several threads can each draw one band of the same frame. No SDL here, so it is tested alone.
 namespace engine::render {
+
+// Sorts lists of the drawing's own that hold a handful or a few hundred: insertion sort up to 16,
+// heap sort past that. Each element type std::sort is given costs the page kilobytes of code.
+template <class It, class Less = std::less<>>
+void SortFew(It first, It last, Less less = {}) {
+    if (last - first > 16) {
+        std::make_heap(first, last, less);
+        std::sort_heap(first, last, less);
+        return;
+    }
+    for (It i = first; i != last; ++i)
+        for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
 
 // Grows the box [left, right) by [top, bottom) within rows [minY, maxY), taking in the row above or
 // below while its area grows; row y may add columns [span(y).first, span(y).second). Started from

@@ -231,7 +231,7 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
         if (job.texture && !job.upright) textures[q.bitmap].texture.FindAlphaEdges();
         jobs.push_back(job);
     }
-    std::sort(seenThisFrame.begin(), seenThisFrame.end());
+    SortFew(seenThisFrame.begin(), seenThisFrame.end());
     seenThisFrame.erase(std::unique(seenThisFrame.begin(), seenThisFrame.end()), seenThisFrame.end());
     seenLastFrame.swap(seenThisFrame);
     seenThisFrame.clear();
@@ -239,8 +239,8 @@ void SoftwareRenderer::Prepare(const std::vector<DrawQuad>& frame, Color clear) 
 
 void SoftwareRenderer::Finish() {
     // The biggest first, so the last one taken is a small one.
-    std::sort(resamples.begin(), resamples.end(),
-              [](const Resample& a, const Resample& b) { return a.w * a.h > b.w * b.h; });
+    SortFew(resamples.begin(), resamples.end(),
+            [](const Resample& a, const Resample& b) { return a.w * a.h > b.w * b.h; });
     RunItems(int(resamples.size()), [this](int i) {
         const Resample& r = resamples[size_t(i)];
         *r.into = r.from->Resampled(r.sx, r.sy, r.sw, r.sh, r.w, r.h);
@@ -444,7 +444,7 @@ void SoftwareRenderer::CoverOf(const std::vector<const Job*>& touching, const st
         edges.push_back(std::min(s.y1, bottom));
     }
     if (edges.size() == 2) return;
-    std::sort(edges.begin(), edges.end());
+    SortFew(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     auto& spans = cover.spans;
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
@@ -455,7 +455,7 @@ void SoftwareRenderer::CoverOf(const std::vector<const Job*>& touching, const st
         }
         if (spans.size() == band.first) continue;
         const auto from = spans.begin() + long(band.first);
-        std::sort(from, spans.end());
+        SortFew(from, spans.end());
         size_t kept = band.first;
         for (size_t k = band.first; k < spans.size(); ++k) {
             if (kept > band.first && spans[k].first <= spans[kept - 1].second)

@@ -30,6 +30,11 @@ EM_JS(int, timberfit_webgl2_probe, (), {
     if (lose) lose.loseContext();
     return /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name) ? 2 : 1;
 });
+// The current context's largest texture side (GL_MAX_TEXTURE_SIZE). Asked directly: glGetIntegerv
+// brings the glue's answer to every query there is, 0.3 KB of the gzipped script for this one.
+EM_JS(int, timberfit_gl_largest_texture, (), {
+    return GLctx.getParameter(0x0D33) | 0;
+});
 // clang-format on
 
 namespace engine::web {
@@ -326,8 +331,7 @@ bool WebGlRenderer::MakeObjects() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    largestTexture = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    largestTexture = timberfit_gl_largest_texture();
     return true;
 }
 
