@@ -530,7 +530,12 @@ class Uncovered {
             draw(xa, xb);
             return;
         }
-        if (fromCores > 0) SortFew(hidden.begin(), hidden.end());
+        if (fromCores > 0 && hidden.size() > 16) {
+            std::sort(hidden.begin(), hidden.end());
+        } else if (fromCores > 0) {  // a handful, as nearly always: sorted in place without a call
+            for (size_t i = 1; i < hidden.size(); ++i)
+                for (size_t j = i; j > 0 && hidden[j] < hidden[j - 1]; --j) std::swap(hidden[j], hidden[j - 1]);
+        }
         int at = xa;
         for (const auto& [a, b] : hidden) {
             if (b <= at) continue;

@@ -455,7 +455,7 @@ void SoftwareRenderer::CoverOf(const std::vector<const Job*>& touching, const st
         }
         if (spans.size() == band.first) continue;
         const auto from = spans.begin() + long(band.first);
-        SortFew(from, spans.end());
+        std::sort(from, spans.end());  // the pairs' sort the rasteriser's rows have: one copy of its code
         size_t kept = band.first;
         for (size_t k = band.first; k < spans.size(); ++k) {
             if (kept > band.first && spans[k].first <= spans[kept - 1].second)
