@@ -576,10 +576,9 @@ void Texture::FindOpaqueRuns() {
     // From the middle row, take in the row above or below while the box's area grows.
     coreX0 = coreY0 = coreX1 = coreY1 = 0;
     if (height == 0) return;
-    int top = height / 2, bottom = top + 1;
-    int left = opaqueRuns[size_t(top)].first, right = opaqueRuns[size_t(top)].second;
-    GrowBoxWhileAreaGrows(0, height, [this](int y) { return opaqueRuns[size_t(y)]; }, top, bottom, left, right);
-    if (right > left) coreX0 = left, coreY0 = top, coreX1 = right, coreY1 = bottom;
+    const RowBox box =
+        GrowBoxWhileAreaGrows(0, height, height / 2, [this](int y) { return opaqueRuns[size_t(y)]; });
+    if (box.right > box.left) coreX0 = box.left, coreY0 = box.top, coreX1 = box.right, coreY1 = box.bottom;
 }
 
 void Texture::FindAlphaEdges() {

@@ -27,28 +27,36 @@ void SortFew(It first, It last, Less less = {}) {
         for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
 }
 
-// Grows the box [left, right) by [top, bottom) within rows [minY, maxY), taking in the row above or
-// below while its area grows; row y may add columns [span(y).first, span(y).second). Started from
-// one middle row, it finds a large opaque box without the rows of a rounded corner narrowing it.
+// A box of rows [top, bottom) by columns [left, right).
+struct RowBox {
+    int top, bottom, left, right;
+};
+
+// The box grown from row `start` (columns span(start).first to span(start).second) within rows
+// [minY, maxY), taking in the row above or below while its area grows; row y may add columns
+// [span(y).first, span(y).second). Started from a middle row, it finds a large opaque box without
+// the rows of a rounded corner narrowing it.
 template <class Span>
-void GrowBoxWhileAreaGrows(int minY, int maxY, Span span, int& top, int& bottom, int& left, int& right) {
+RowBox GrowBoxWhileAreaGrows(int minY, int maxY, int start, Span span) {
+    const std::pair<int, int> first = span(start);
+    RowBox box{start, start + 1, first.first, first.second};
     while (true) {
         const auto grown = [&](int y, int& l, int& r) {
             const std::pair<int, int> run = span(y);
-            l = std::max(left, run.first);
-            r = std::min(right, run.second);
-            return long(std::max(0, r - l)) * long(bottom - top + 1);
+            l = std::max(box.left, run.first);
+            r = std::min(box.right, run.second);
+            return long(std::max(0, r - l)) * long(box.bottom - box.top + 1);
         };
         int la = 0, ra = 0, lb = 0, rb = 0;
-        const long above = top > minY ? grown(top - 1, la, ra) : -1;
-        const long below = bottom < maxY ? grown(bottom, lb, rb) : -1;
-        if (std::max(above, below) <= long(right - left) * long(bottom - top)) return;
+        const long above = box.top > minY ? grown(box.top - 1, la, ra) : -1;
+        const long below = box.bottom < maxY ? grown(box.bottom, lb, rb) : -1;
+        if (std::max(above, below) <= long(box.right - box.left) * long(box.bottom - box.top)) return box;
         if (above >= below) {
-            --top;
-            left = la, right = ra;
+            --box.top;
+            box.left = la, box.right = ra;
         } else {
-            ++bottom;
-            left = lb, right = rb;
+            ++box.bottom;
+            box.left = lb, box.right = rb;
         }
     }
 }

@@ -398,14 +398,11 @@ void SoftwareRenderer::DrawPart(const std::vector<const Job*>& touching, const C
             // The box of opaque runs grown from the middle row while its area grows: the rows of a
             // rounded corner or a soft edge in the part would otherwise narrow it to nothing.
             const auto& runs = job.scaled ? job.scaled->opaqueRuns : job.stretch->opaqueRuns;
-            const auto run = [&](int y) { return runs[size_t(y - job.y0)]; };
-            int top = (y0 + y1 - 1) / 2, bottom = top + 1;
-            x0 = job.x0 + run(top).first;
-            x1 = job.x0 + run(top).second;
-            const auto span = [&](int y) { return std::pair{job.x0 + run(y).first, job.x0 + run(y).second}; };
-            GrowBoxWhileAreaGrows(y0, y1, span, top, bottom, x0, x1);
-            y0 = top;
-            y1 = bottom;
+            const RowBox box = GrowBoxWhileAreaGrows(y0, y1, (y0 + y1 - 1) / 2, [&](int y) {
+                const auto& run = runs[size_t(y - job.y0)];
+                return std::pair{job.x0 + run.first, job.x0 + run.second};
+            });
+            y0 = box.top, y1 = box.bottom, x0 = box.left, x1 = box.right;
         }
         x0 = std::max(x0, clip.x0);
         x1 = std::min(x1, clip.x1);
