@@ -15,8 +15,8 @@ namespace {
 constexpr long TEXTURE_IDLE_FRAMES = 60;
 // Resampled copies kept at once: a screen's worth; the rest are made again when they come back.
 constexpr size_t SCALED_BUDGET_BYTES = 24u << 20;
-// Stretched pictures this large are sampled as they are drawn instead of kept as a copy (a
-// screen background at three times its size would take eight megabytes).
+// Grown pictures this large are sampled as they are drawn instead of kept as a copy, unless the
+// backend says otherwise (a screen background at three times its size would take eight megabytes).
 constexpr size_t STRETCH_BYTES = 2u << 20;
 // Pixels of resampled copies made in one frame (a dozen board cells), unless the first alone is more.
 constexpr size_t RESAMPLED_PIXELS_PER_FRAME = 96u << 10;
@@ -49,6 +49,7 @@ void FillPart(Framebuffer& fb, const ClipRect& r, uint32_t argb) {
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer() {
+    KeepGrownCopiesUnder(STRETCH_BYTES);
     // Half the cores leave the rest to the game and the system, but two of two: the game waits for
     // the frame anyway.
     const int cores = HardwareThreads();
@@ -67,6 +68,11 @@ SoftwareRenderer::~SoftwareRenderer() {
     }
     wake.notify_all();
     for (auto& w : workers) w.join();
+}
+
+void SoftwareRenderer::KeepGrownCopiesUnder(size_t bytes) {
+    grownCopyBytes = std::max(bytes, STRETCH_BYTES);
+    scaledBudget = SCALED_BUDGET_BYTES + (grownCopyBytes - STRETCH_BYTES);
 }
 
 size_t SoftwareRenderer::TextureBytes() const {
@@ -106,7 +112,17 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     if (sw <= 0 || sh <= 0) return nullptr;
     const ScaleKey key{quad.bitmap, quad.bitmap->version, sx, sy, sw, sh, x1 - x0, y1 - y0};
     const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
-    const bool grows = bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0;
+    // Past STRETCH_BYTES the largest grown picture of the last frame (the screen's background) may
+    // be kept as a copy, if the backend allows one that large; the rest are sampled as they are
+    // drawn. The copy is made alone among a frame's copies: it is a screen's worth.
+    const bool large = bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0;
+    if (large && bytes > largestGrownBytes) largestGrownBytes = bytes, largestGrown = key;
+    bool copied = large && bytes < grownCopyBytes && grownChosen == key;
+    if (copied && scaled.count(key) == 0 && resampledPixels > 0) {
+        copied = false;
+        RequestRedraw();
+    }
+    const bool grows = large && !copied;
     if (grows && stretched.count(key) == 0 && !SeenLastFrame(key)) {
         // As for a copy: the first frame of a size is drawn texel by texel (the first frame of all
         // goes up sooner), the next one finely.
@@ -137,7 +153,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
         RequestRedraw();
         return nullptr;
     }
-    if (bytes > SCALED_BUDGET_BYTES) return nullptr;
+    if (bytes > scaledBudget) return nullptr;
     // A few copies a frame, made before any stripe is drawn: when many pictures settle at once
     // (blocks landing, a screen coming in) the rest are drawn texel by texel once more.
     if (resampledPixels > 0 && resampledPixels + bytes / 4 > RESAMPLED_PIXELS_PER_FRAME) {
@@ -146,7 +162,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     }
     resampledPixels += bytes / 4;
     // Least recently used first, never one this frame already draws.
-    while (scaledBytes + bytes > SCALED_BUDGET_BYTES) {
+    while (scaledBytes + bytes > scaledBudget) {
         auto oldest = scaled.end();
         for (auto it = scaled.begin(); it != scaled.end(); ++it) {
             if (it->second.lastUsed <= DrawnCount() &&
@@ -533,6 +549,18 @@ void SoftwareRenderer::ChangedRects(std::vector<ClipRect>& rects, int join) {
 }
 
 void SoftwareRenderer::EvictUnused() {
+    // The grown copy goes as soon as its picture is not the frame's largest grown one (the screen
+    // changed), so that the next screen's background takes its place.
+    if (grownChosen && grownChosen != largestGrown) {
+        if (const auto it = scaled.find(*grownChosen); it != scaled.end()) {
+            scaledBytes -= it->second.texture.pixels.size() * 4;
+            scaled.erase(it);
+        }
+    }
+    grownChosen.reset();
+    if (largestGrown && largestGrownBytes < grownCopyBytes) grownChosen = largestGrown;
+    largestGrown.reset();
+    largestGrownBytes = 0;
     if (DrawnCount() % 30 != 0) return;
     EraseIdle(textures, DrawnCount(), TEXTURE_IDLE_FRAMES);
     EraseIdle(stretched, DrawnCount(), TEXTURE_IDLE_FRAMES);

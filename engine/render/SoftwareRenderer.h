@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -54,6 +55,11 @@ class SoftwareRenderer : public FrameRenderer {
     void ChangedRects(std::vector<ClipRect>& rects, int join = 0);
     // A tile, the grain of what is kept and told changed: a stripe's rows by a band of columns.
     static constexpr int STRIPE_ROWS = 32, TILE_COLUMNS = 64;
+    // A large grown picture (a screen's background) whose copy takes fewer bytes than this is kept
+    // resampled, one at a time, and copied one to one each frame (several times quicker than
+    // sampling it again) rather than sampled as drawn; the copies' budget grows by as much. A
+    // backend with memory to spare (the desktop) raises it.
+    void KeepGrownCopiesUnder(size_t bytes);
 
   private:
     struct CachedTexture : TextureStamp {
@@ -121,7 +127,10 @@ class SoftwareRenderer : public FrameRenderer {
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::map<ScaleKey, ScaledTexture> scaled;
     std::map<ScaleKey, StretchedTexture> stretched;
-    size_t scaledBytes = 0;
+    size_t scaledBytes = 0, scaledBudget = 0, grownCopyBytes = 0;
+    // The large grown picture that may be kept as a copy (last frame's largest), and this frame's.
+    std::optional<ScaleKey> grownChosen, largestGrown;
+    size_t largestGrownBytes = 0;
     size_t resampledPixels = 0;  // asked for this frame
     // A copy Prepare asked for, made by the threads in Finish.
     struct Resample {

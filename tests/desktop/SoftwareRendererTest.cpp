@@ -75,6 +75,7 @@ class MemoryRenderer : public engine::render::SoftwareRenderer {
         height = h;
     }
     bool SaveScreenshot(const std::string&) override { return false; }
+    using SoftwareRenderer::KeepGrownCopiesUnder;
 
     int width, height;
     uint32_t junk;
@@ -241,6 +242,41 @@ TEST(SoftwareRenderer, FramesThatOnlyLookDifferentChangeNoTile) {
     EXPECT_TRUE(renderer.changed.empty());
     renderer.Render(frame(50, 3.0f), Color::Black());  // rounds to the next pixel
     EXPECT_FALSE(renderer.changed.empty());
+}
+
+// The desktop keeps one large grown picture as a copy (the screen's background): every frame must
+// look as when each is sampled as drawn, only one copy is held, and the next screen's background
+// takes the place of the last one's.
+TEST(SoftwareRenderer, AGrownBackgroundKeptAsACopyLooksAsWhenSampled) {
+    auto picture = [](int w, int h, uint8_t shade) {
+        Bitmap b(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) b.At(x, y) = Bitmap::Pack(uint8_t(x * 7), shade, uint8_t(y * 5), 255);
+        b.version = 1;
+        return b;
+    };
+    // At 1080 by 1920 the canvas is drawn one to one: both pictures grow past two megabytes.
+    Bitmap home = picture(360, 640, 30), classic = picture(360, 640, 90), board = picture(250, 250, 160);
+    auto frame = [&](const Bitmap* background, float shift) {
+        DrawQuad back = Flat({-540, -960}, {540, 960}, Color::White());
+        back.bitmap = background;
+        DrawQuad panel = Flat({-490 + shift, -315}, {490 + shift, 665}, Color::White());
+        panel.bitmap = &board;
+        return std::vector<DrawQuad>{back, panel};
+    };
+    MemoryRenderer sampled(1080, 1920, 0), copied(1080, 1920, 0);
+    copied.KeepGrownCopiesUnder(16u << 20);
+    for (const Bitmap* screen : {&home, &classic}) {
+        for (int i = 0; i < 4; ++i) {
+            const auto quads = frame(screen, 4.0f * float(i));
+            sampled.Render(quads, Color::Black());
+            copied.Render(quads, Color::Black());
+            ASSERT_TRUE(copied.pixels == sampled.pixels) << (screen == &home ? "home" : "classic") << " frame " << i;
+            // The first frame of a screen is drawn texel by texel, then the background is copied.
+            EXPECT_EQ(copied.ScaledTextures(), i >= 1 ? 1u : 0u) << i;
+            EXPECT_EQ(sampled.ScaledTextures(), 0u);
+        }
+    }
 }
 
 // Stripes where only the later quads change start from a copy of what stood still under them.

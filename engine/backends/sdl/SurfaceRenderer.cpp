@@ -9,6 +9,9 @@ namespace {
 
 // Changed tiles of a stripe this many columns apart or closer are sent as one rectangle.
 constexpr int JOIN_COLUMNS = 64;
+// A grown background up to a 1440 by 2560 window is kept as a copy: a busy frame redraws most of
+// it, and copying is several times quicker than sampling it again.
+constexpr size_t GROWN_COPY_BYTES = size_t(1440) * 2560 * 4 + 1;
 
 // Drawn straight into the surface when its pixels are laid out as 0xAARRGGBB words.
 bool NativeLayout(const SDL_Surface* s) {
@@ -19,6 +22,7 @@ bool NativeLayout(const SDL_Surface* s) {
 }  // namespace
 
 SurfaceRenderer::SurfaceRenderer(SDL_Window* window_) : window(window_) {
+    KeepGrownCopiesUnder(GROWN_COPY_BYTES);
     RefreshViewport();
 }
 
