@@ -234,4 +234,17 @@ void BM_Texture_Resampled(benchmark::State& state) {
 // 0: a cell, 118 to 94 texels square; 1: the background, 360 by 640 to 1080 by 1920.
 BENCHMARK(BM_Texture_Resampled)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The background's copy as the renderer makes it, through a stretch (the same pixels).
+void BM_Texture_Grown(benchmark::State& state) {
+    const engine::render::Texture texture = engine::render::Texture::FromBitmap(Picture(360, 640, 1, 0));
+    engine::render::Stretch stretch;
+    if (!engine::render::Stretch::Of(texture, 0, 0, 360, 640, 1080, 1920, stretch)) {
+        state.SkipWithError("no stretch");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(texture.Grown(stretch));
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1080 * 1920);
+}
+BENCHMARK(BM_Texture_Grown)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

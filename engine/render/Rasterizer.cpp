@@ -818,6 +818,21 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
     return out;
 }
 
+Texture Texture::Grown(const Stretch& stretch) const {
+    Texture out;
+    out.width = stretch.width;
+    out.height = stretch.height;
+    out.opaque = opaque;
+    // Drawn over nothing: a premultiplied texel over a transparent pixel is the texel.
+    out.pixels.assign(size_t(out.width) * size_t(out.height), 0);
+    Framebuffer fb{out.pixels.data(), out.width, out.height, out.width};
+    const float w = float(out.width), h = float(out.height);
+    PixelQuad q{{0, w, w, 0}, {h, h, 0, 0}, {0, 0}, {1, 1}, Color::White()};
+    Rasterizer::DrawTextured(fb, {0, 0, out.width, out.height}, q, *this, nullptr, nullptr, &stretch);
+    out.FindOpaqueRuns();
+    return out;
+}
+
 bool Stretch::Of(const Texture& texture, int srcX, int srcY, int srcW, int srcH, int dstW, int dstH,
                  Stretch& out) {
     if (srcW <= 0 || srcH <= 0 || dstW <= srcW || dstH <= srcH) return false;

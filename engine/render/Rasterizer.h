@@ -61,6 +61,8 @@ RowBox GrowBoxWhileAreaGrows(int minY, int maxY, int start, Span span) {
     }
 }
 
+struct Stretch;
+
 // Pixels ready to draw: premultiplied 0xAARRGGBB, row 0 at the top.
 struct Texture {
     int width = 0;
@@ -90,6 +92,9 @@ struct Texture {
     static Texture FromBitmap(const Bitmap& bitmap);
     // A region of this texture resampled (box-filtered when shrinking, bilinear when growing).
     Texture Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int dstH) const;
+    // The same as Resampled for a region grown both ways, drawn through a Stretch of it: several
+    // times sooner (a screen background's copy in about a millisecond).
+    Texture Grown(const Stretch& stretch) const;
 };
 
 // A region of a texture grown to a quad's whole-pixel size, sampled as Resampled would make the

@@ -259,7 +259,10 @@ void SoftwareRenderer::Finish() {
             [](const Resample& a, const Resample& b) { return a.w * a.h > b.w * b.h; });
     RunItems(int(resamples.size()), [this](int i) {
         const Resample& r = resamples[size_t(i)];
-        *r.into = r.from->Resampled(r.sx, r.sy, r.sw, r.sh, r.w, r.h);
+        if (Stretch grown; Stretch::Of(*r.from, r.sx, r.sy, r.sw, r.sh, r.w, r.h, grown))
+            *r.into = r.from->Grown(grown);
+        else
+            *r.into = r.from->Resampled(r.sx, r.sy, r.sw, r.sh, r.w, r.h);
     });
     resamples.clear();
     for (Job& job : jobs) {

@@ -344,7 +344,8 @@ TEST(Rasterizer, CoveredColumnsAreLeftAloneAndTheRestDrawn) {
 }
 
 // A large grown picture is sampled as it is drawn instead of copied: the pixels of the resampled
-// copy, for any growth, part of the texture, tint and clip; and the runs it calls opaque are.
+// copy, for any growth, part of the texture, tint and clip; and the runs it calls opaque are. A
+// copy made through the stretch is the resampled one.
 TEST(Rasterizer, StretchedQuadsDrawThePixelsOfTheResampledCopy) {
     Bitmap b(23, 17);
     uint32_t seed = 99;
@@ -387,6 +388,9 @@ TEST(Rasterizer, StretchedQuadsDrawThePixelsOfTheResampledCopy) {
             Rasterizer::DrawTextured(stretched.fb, clip, q, texture, nullptr, nullptr, &stretch);
         }
         EXPECT_EQ(copied.pixels, stretched.pixels) << c.what;
+        const Texture grown = texture.Grown(stretch);
+        EXPECT_EQ(grown.pixels, copy.pixels) << c.what;
+        EXPECT_EQ(grown.opaqueRuns, copy.opaqueRuns) << c.what;
         for (int y = 0; y < c.h; ++y) {
             const auto [first, last] = stretch.opaqueRuns[size_t(y)];
             for (int x = first; x < last; ++x)
