@@ -555,6 +555,12 @@ class Uncovered {
 }  // namespace
 
 void Texture::FindOpaqueRuns() {
+    if (opaque && width > 0 && height > 0) {  // every row one run, the whole texture the box
+        opaqueRuns.assign(size_t(height), {0, width});
+        coreX0 = coreY0 = 0;
+        coreX1 = width, coreY1 = height;
+        return;
+    }
     opaqueRuns.assign(size_t(height), {0, 0});
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
@@ -818,13 +824,19 @@ Texture Texture::Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int
     return out;
 }
 
-Texture Texture::Grown(const Stretch& stretch) const {
+Texture Texture::Grown(const Stretch& stretch, std::vector<uint32_t> storage) const {
     Texture out;
     out.width = stretch.width;
     out.height = stretch.height;
     out.opaque = opaque;
-    // Drawn over nothing: a premultiplied texel over a transparent pixel is the texel.
-    out.pixels.assign(size_t(out.width) * size_t(out.height), 0);
+    // An opaque stretch writes every pixel; any other is drawn over nothing (a premultiplied texel
+    // over a transparent pixel is the texel).
+    const size_t n = size_t(out.width) * size_t(out.height);
+    out.pixels = std::move(storage);
+    if (stretch.opaque)
+        out.pixels.resize(n);
+    else
+        out.pixels.assign(n, 0);
     Framebuffer fb{out.pixels.data(), out.width, out.height, out.width};
     const float w = float(out.width), h = float(out.height);
     PixelQuad q{{0, w, w, 0}, {h, h, 0, 0}, {0, 0}, {1, 1}, Color::White()};

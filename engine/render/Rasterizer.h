@@ -93,8 +93,8 @@ struct Texture {
     // A region of this texture resampled (box-filtered when shrinking, bilinear when growing).
     Texture Resampled(int srcX, int srcY, int srcW, int srcH, int dstW, int dstH) const;
     // The same as Resampled for a region grown both ways, drawn through a Stretch of it: several
-    // times sooner (a screen background's copy in about a millisecond).
-    Texture Grown(const Stretch& stretch) const;
+    // times sooner (a screen background's copy in a few milliseconds). `storage`: pixels to reuse.
+    Texture Grown(const Stretch& stretch, std::vector<uint32_t> storage = {}) const;
 };
 
 // A region of a texture grown to a quad's whole-pixel size, sampled as Resampled would make the

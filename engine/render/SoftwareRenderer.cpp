@@ -76,7 +76,7 @@ void SoftwareRenderer::KeepGrownCopiesUnder(size_t bytes) {
 }
 
 size_t SoftwareRenderer::TextureBytes() const {
-    size_t bytes = scaledBytes;
+    size_t bytes = scaledBytes + spareGrown.capacity() * 4;
     for (const auto& [bitmap, entry] : textures) bytes += (entry.texture.pixels.size() + entry.texture.marked.size()) * 4;
     return bytes;
 }
@@ -84,6 +84,7 @@ size_t SoftwareRenderer::TextureBytes() const {
 void SoftwareRenderer::ForgetTextures() {
     textures.clear();
     scaled.clear();
+    spareGrown = {};
     stretched.clear();
     scaledBytes = 0;
     std::fill(tileHashes.begin(), tileHashes.end(), 0);
@@ -175,7 +176,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     }
     // Made by all the threads together before the stripes are drawn.
     ScaledTexture& entry = scaled[key];
-    resamples.push_back({&texture, &entry.texture, sx, sy, sw, sh, x1 - x0, y1 - y0});
+    resamples.push_back({&texture, &entry.texture, sx, sy, sw, sh, x1 - x0, y1 - y0, {}});
     entry.lastUsed = DrawnCount() + 1;
     scaledBytes += bytes;
     return &entry.texture;
@@ -257,10 +258,18 @@ void SoftwareRenderer::Finish() {
     // The biggest first, so the last one taken is a small one.
     SortFew(resamples.begin(), resamples.end(),
             [](const Resample& a, const Resample& b) { return a.w * a.h > b.w * b.h; });
+    if (!spareGrown.empty()) {
+        for (Resample& r : resamples) {
+            if (size_t(r.w) * size_t(r.h) != spareGrown.size()) continue;
+            r.storage = std::move(spareGrown);
+            spareGrown = {};
+            break;
+        }
+    }
     RunItems(int(resamples.size()), [this](int i) {
-        const Resample& r = resamples[size_t(i)];
+        Resample& r = resamples[size_t(i)];
         if (Stretch grown; Stretch::Of(*r.from, r.sx, r.sy, r.sw, r.sh, r.w, r.h, grown))
-            *r.into = r.from->Grown(grown);
+            *r.into = r.from->Grown(grown, std::move(r.storage));
         else
             *r.into = r.from->Resampled(r.sx, r.sy, r.sw, r.sh, r.w, r.h);
     });
@@ -557,6 +566,8 @@ void SoftwareRenderer::EvictUnused() {
     if (grownChosen && grownChosen != largestGrown) {
         if (const auto it = scaled.find(*grownChosen); it != scaled.end()) {
             scaledBytes -= it->second.texture.pixels.size() * 4;
+            spareGrown = std::move(it->second.texture.pixels);
+            spareSince = DrawnCount();
             scaled.erase(it);
         }
     }
@@ -565,6 +576,7 @@ void SoftwareRenderer::EvictUnused() {
     largestGrown.reset();
     largestGrownBytes = 0;
     if (DrawnCount() % 30 != 0) return;
+    if (!spareGrown.empty() && spareSince + TEXTURE_IDLE_FRAMES < DrawnCount()) spareGrown = {};
     EraseIdle(textures, DrawnCount(), TEXTURE_IDLE_FRAMES);
     EraseIdle(stretched, DrawnCount(), TEXTURE_IDLE_FRAMES);
     EraseIdle(scaled, DrawnCount(), TEXTURE_IDLE_FRAMES,

@@ -131,12 +131,17 @@ class SoftwareRenderer : public FrameRenderer {
     // The large grown picture that may be kept as a copy (last frame's largest), and this frame's.
     std::optional<ScaleKey> grownChosen, largestGrown;
     size_t largestGrownBytes = 0;
+    // The last screen's grown copy, whose memory the next one's takes (already paged in), and when
+    // it was let go.
+    std::vector<uint32_t> spareGrown;
+    long spareSince = 0;
     size_t resampledPixels = 0;  // asked for this frame
     // A copy Prepare asked for, made by the threads in Finish.
     struct Resample {
         const Texture* from;
         Texture* into;
         int sx, sy, sw, sh, w, h;
+        std::vector<uint32_t> storage;  // pixels to reuse
     };
     std::vector<Resample> resamples;
     // The sizes drawn last frame (sorted) and this one: vectors, which keep their room.
