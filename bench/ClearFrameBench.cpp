@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include <unistd.h>
 
 #include "app/Automation.h"
 #include "app/GameSession.h"
@@ -35,6 +36,9 @@
 // in a window of that size (the page's 1170x2532, say) instead of 1080 by 1920.
 // TIMBERFIT_CLEAR_PLAIN=1 draws with the rasteriser's plain loops (the page's wasm has no others),
 // whose hashes must match the vector loops'.
+// TIMBERFIT_CLEAR_GAP_US=N idles N microseconds before each frame, as a live session's frames come
+// apart (the automation's commands between them, or the display's refresh): on a virtual machine
+// frames after an idle core take longer, which is most of what the live figure adds to this one.
 // TIMBERFIT_CLEAR_FRAMES=1 lists every frame's best time and the tiles it drew again (of all of
 // them); TIMBERFIT_CLEAR_DUMP=N the quads of frame N after the drop.
 namespace {
@@ -210,6 +214,8 @@ bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& 
             std::vector<size_t>& tiles, size_t& allTiles, std::string& error) {
     int width = 1080, height = 1920;
     if (const char* size = std::getenv("TIMBERFIT_CLEAR_SIZE")) std::sscanf(size, "%dx%d", &width, &height);
+    const char* gap = std::getenv("TIMBERFIT_CLEAR_GAP_US");
+    const int gapMicroseconds = gap ? std::max(0, std::atoi(gap)) : 0;
     auto window = CpuWindow(error, width, height);
     if (!window) return false;
     auto& renderer = window->Renderer();
@@ -228,6 +234,7 @@ bool Replay(const Recording& rec, std::vector<double>& ms, std::vector<double>& 
         // The board has stood still for a while before the drop: its pictures are resampled by then.
         const int times = i == 0 ? 3 : 1;
         const long before = renderer.FramesDrawn();
+        if (gapMicroseconds > 0) usleep(useconds_t(gapMicroseconds));
         for (int k = 0; k < times; ++k) {
             const double started = ThreadCpuMs();
             renderer.Render(quads, f.clear);
