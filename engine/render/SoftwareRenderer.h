@@ -19,10 +19,11 @@
 // window's surface, the page's canvas): the path without a GPU (offscreen, virtual displays, tests,
 // a browser without WebGL2), where SDL's own software renderer is several times slower.
 // Textures that sit still at one size are resampled once to it and then copied one to one (large
-// grown ones are sampled so as they are drawn, without a copy); what later opaque quads cover is not
-// drawn; the frame is split into stripes that a few threads take one at a time, and each stripe
-// into tiles: a tile whose quads are all as last frame keeps its pixels, the changed ones are drawn
-// clipped to themselves. The same input gives the same pixels.
+// grown ones are sampled so as they are drawn, without a copy, but for the screen's background
+// where the backend has the memory); what later opaque quads cover is not drawn; the frame is
+// split into stripes that a few threads take one at a time, and each stripe into tiles: a tile
+// whose quads are all as last frame keeps its pixels, the changed ones are drawn clipped to
+// themselves. The same input gives the same pixels.
 namespace engine::render {
 
 class SoftwareRenderer : public FrameRenderer {
