@@ -274,7 +274,8 @@ void BM_SoftwareRenderer_SixLineClear(benchmark::State& state) {
         return;
     }
     setenv("TIMBERFIT_RENDER_THREADS", std::to_string(state.range(0)).c_str(), 1);
-    engine::render::Rasterizer::UseVectorPaths(std::getenv("TIMBERFIT_CLEAR_PLAIN") == nullptr);
+    const char* plain = std::getenv("TIMBERFIT_CLEAR_PLAIN");
+    engine::render::Rasterizer::UseVectorPaths(!plain || !*plain || std::strcmp(plain, "0") == 0);
     std::vector<double> best, ms, bestCpu, cpu, runWorst;
     std::vector<uint64_t> hashes;
     std::vector<size_t> tiles;
