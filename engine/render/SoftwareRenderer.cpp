@@ -115,11 +115,13 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     const size_t bytes = size_t(x1 - x0) * size_t(y1 - y0) * 4;
     // Past STRETCH_BYTES the largest grown picture of the last frame (the screen's background) may
     // be kept as a copy, if the backend allows one that large; the rest are sampled as they are
-    // drawn. The copy is made alone among a frame's copies: it is a screen's worth.
+    // drawn. The copy is a screen's worth, a few milliseconds: it is made alone among a frame's
+    // copies, once the screen stands still (the last frame changed no tile), not in a frame of
+    // movement, which should not wait for it.
     const bool large = bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0;
     if (large && bytes > largestGrownBytes) largestGrownBytes = bytes, largestGrown = key;
     bool copied = large && bytes < grownCopyBytes && grownChosen == key;
-    if (copied && scaled.count(key) == 0 && resampledPixels > 0) {
+    if (copied && scaled.count(key) == 0 && (resampledPixels > 0 || TilesDrawn() > 0)) {
         copied = false;
         RequestRedraw();
     }
@@ -150,7 +152,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     // Resampled once it has stood still for a frame; a size that changes every frame (a growing
     // or shrinking piece) is sampled directly instead. A screen that then stands still is drawn
     // once more, with the finer picture.
-    if (!SeenLastFrame(key)) {
+    if (!SeenLastFrame(key) && !copied) {  // (the background was drawn last frame, sampled)
         RequestRedraw();
         return nullptr;
     }

@@ -244,9 +244,9 @@ TEST(SoftwareRenderer, FramesThatOnlyLookDifferentChangeNoTile) {
     EXPECT_FALSE(renderer.changed.empty());
 }
 
-// The desktop keeps one large grown picture as a copy (the screen's background): every frame must
-// look as when each is sampled as drawn, only one copy is held, and the next screen's background
-// takes the place of the last one's.
+// The desktop keeps one large grown picture as a copy (the screen's background), made once the
+// screen stands still: every frame must look as when each is sampled as drawn, only one copy is
+// held, and the next screen's background takes the place of the last one's.
 TEST(SoftwareRenderer, AGrownBackgroundKeptAsACopyLooksAsWhenSampled) {
     auto picture = [](int w, int h, uint8_t shade) {
         Bitmap b(w, h);
@@ -267,13 +267,14 @@ TEST(SoftwareRenderer, AGrownBackgroundKeptAsACopyLooksAsWhenSampled) {
     MemoryRenderer sampled(1080, 1920, 0), copied(1080, 1920, 0);
     copied.KeepGrownCopiesUnder(16u << 20);
     for (const Bitmap* screen : {&home, &classic}) {
-        for (int i = 0; i < 4; ++i) {
-            const auto quads = frame(screen, 4.0f * float(i));
+        // The board moves for four frames, then stands still: the frame after one that changed
+        // nothing makes the copy.
+        for (int i = 0; i < 6; ++i) {
+            const auto quads = frame(screen, 4.0f * float(std::min(i, 3)));
             sampled.Render(quads, Color::Black());
             copied.Render(quads, Color::Black());
             ASSERT_TRUE(copied.pixels == sampled.pixels) << (screen == &home ? "home" : "classic") << " frame " << i;
-            // The first frame of a screen is drawn texel by texel, then the background is copied.
-            EXPECT_EQ(copied.ScaledTextures(), i >= 1 ? 1u : 0u) << i;
+            EXPECT_EQ(copied.ScaledTextures(), i == 5 ? 1u : 0u) << i;
             EXPECT_EQ(sampled.ScaledTextures(), 0u);
         }
     }
