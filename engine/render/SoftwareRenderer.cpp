@@ -116,12 +116,12 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     // Past STRETCH_BYTES the largest grown picture of the last frame (the screen's background) may
     // be kept as a copy, if the backend allows one that large; the rest are sampled as they are
     // drawn. The copy is a screen's worth, a few milliseconds: it is made alone among a frame's
-    // copies, once the screen stands still (the last frame changed no tile), not in a frame of
-    // movement, which should not wait for it.
+    // copies, once the screen has settled (the last frame drew an eighth of it at most: a small
+    // animation), not while it comes in or much of it moves, which should not wait for it.
     const bool large = bytes >= STRETCH_BYTES && sw < x1 - x0 && sh < y1 - y0;
     if (large && bytes > largestGrownBytes) largestGrownBytes = bytes, largestGrown = key;
     bool copied = large && bytes < grownCopyBytes && grownChosen == key;
-    if (copied && scaled.count(key) == 0 && (resampledPixels > 0 || TilesDrawn() > 0)) {
+    if (copied && scaled.count(key) == 0 && (resampledPixels > 0 || TilesDrawn() * 8 > Tiles())) {
         copied = false;
         RequestRedraw();
     }

@@ -245,7 +245,7 @@ TEST(SoftwareRenderer, FramesThatOnlyLookDifferentChangeNoTile) {
 }
 
 // The desktop keeps one large grown picture as a copy (the screen's background), made once the
-// screen stands still: every frame must look as when each is sampled as drawn, only one copy is
+// screen has settled: every frame must look as when each is sampled as drawn, only one copy is
 // held, and the next screen's background takes the place of the last one's.
 TEST(SoftwareRenderer, AGrownBackgroundKeptAsACopyLooksAsWhenSampled) {
     auto picture = [](int w, int h, uint8_t shade) {
@@ -268,7 +268,7 @@ TEST(SoftwareRenderer, AGrownBackgroundKeptAsACopyLooksAsWhenSampled) {
     copied.KeepGrownCopiesUnder(16u << 20);
     for (const Bitmap* screen : {&home, &classic}) {
         // The board moves for four frames, then stands still: the frame after one that changed
-        // nothing makes the copy.
+        // little makes the copy.
         for (int i = 0; i < 6; ++i) {
             const auto quads = frame(screen, 4.0f * float(std::min(i, 3)));
             sampled.Render(quads, Color::Black());
