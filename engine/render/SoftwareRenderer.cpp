@@ -48,8 +48,7 @@ void FillPart(Framebuffer& fb, const ClipRect& r, uint32_t argb) {
 
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer() {
-    KeepGrownCopiesUnder(STRETCH_BYTES);
+SoftwareRenderer::SoftwareRenderer() : grownCopyBytes(STRETCH_BYTES) {
     // Half the cores leave the rest to the game and the system, but two of two: the game waits for
     // the frame anyway.
     const int cores = HardwareThreads();
@@ -70,9 +69,10 @@ SoftwareRenderer::~SoftwareRenderer() {
     for (auto& w : workers) w.join();
 }
 
-void SoftwareRenderer::KeepGrownCopiesUnder(size_t bytes) {
-    grownCopyBytes = std::max(bytes, STRETCH_BYTES);
-    scaledBudget = SCALED_BUDGET_BYTES + (grownCopyBytes - STRETCH_BYTES);
+void SoftwareRenderer::KeepGrownCopiesUnder(size_t bytes) { grownCopyBytes = std::max(bytes, STRETCH_BYTES); }
+
+size_t SoftwareRenderer::ScaledBudget() const {
+    return SCALED_BUDGET_BYTES + (grownCopyBytes - STRETCH_BYTES);
 }
 
 size_t SoftwareRenderer::TextureBytes() const {
@@ -156,7 +156,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
         RequestRedraw();
         return nullptr;
     }
-    if (bytes > scaledBudget) return nullptr;
+    if (bytes > ScaledBudget()) return nullptr;
     // A few copies a frame, made before any stripe is drawn: when many pictures settle at once
     // (blocks landing, a screen coming in) the rest are drawn texel by texel once more.
     if (resampledPixels > 0 && resampledPixels + bytes / 4 > RESAMPLED_PIXELS_PER_FRAME) {
@@ -165,7 +165,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     }
     resampledPixels += bytes / 4;
     // Least recently used first, never one this frame already draws.
-    while (scaledBytes + bytes > scaledBudget) {
+    while (scaledBytes + bytes > ScaledBudget()) {
         auto oldest = scaled.end();
         for (auto it = scaled.begin(); it != scaled.end(); ++it) {
             if (it->second.lastUsed <= DrawnCount() &&

@@ -128,7 +128,9 @@ class SoftwareRenderer : public FrameRenderer {
     std::unordered_map<const Bitmap*, CachedTexture> textures;
     std::map<ScaleKey, ScaledTexture> scaled;
     std::map<ScaleKey, StretchedTexture> stretched;
-    size_t scaledBytes = 0, scaledBudget = 0, grownCopyBytes = 0;
+    size_t scaledBytes = 0, grownCopyBytes;
+    // What the resampled copies may take: a screen's worth, and a grown copy's room on top.
+    size_t ScaledBudget() const;
     // The large grown picture that may be kept as a copy (last frame's largest), and this frame's.
     std::optional<ScaleKey> grownChosen, largestGrown;
     size_t largestGrownBytes = 0;
