@@ -357,28 +357,37 @@ void SoftwareRenderer::TakeItems() {
     }
 }
 
-void SoftwareRenderer::DrawStripe(int stripe) {
+void SoftwareRenderer::CollectStripe(int stripe, std::vector<const Job*>& touching, bool hash) {
     const int top = stripe * STRIPE_ROWS, bottom = std::min(target.height, top + STRIPE_ROWS);
-    thread_local std::vector<const Job*> touching, part;
-    thread_local std::vector<uint64_t> hashes;
     touching.clear();
-    uint64_t seed = Mix(1469598103934665603ull, &barPixel, sizeof barPixel);
-    seed = Mix(seed, &clearPixel, sizeof clearPixel);
-    seed = Mix(seed, &canvasClip, sizeof canvasClip);
-    hashes.assign(size_t(tileColumns), seed);
+    uint64_t* hashes = frameHashes.data() + size_t(stripe) * size_t(tileColumns);
+    if (hash) {
+        uint64_t seed = Mix(1469598103934665603ull, &barPixel, sizeof barPixel);
+        seed = Mix(seed, &clearPixel, sizeof clearPixel);
+        seed = Mix(seed, &canvasClip, sizeof canvasClip);
+        std::fill(hashes, hashes + tileColumns, seed);
+    }
     // Each tile's hash takes, in order, the quads that may touch it.
     for (const Job& job : jobs) {
         if (job.bottom <= top || job.top >= bottom || job.right <= 0 || job.left >= target.width) continue;
         touching.push_back(&job);
+        if (!hash) continue;
         const int first = std::max(0, job.left) / TILE_COLUMNS;
         const int last = (std::min(target.width, job.right) - 1) / TILE_COLUMNS;
-        for (int c = first; c <= last; ++c) hashes[size_t(c)] = MixWord(hashes[size_t(c)], job.hash);
+        for (int c = first; c <= last; ++c) hashes[c] = MixWord(hashes[c], job.hash);
     }
+}
+
+void SoftwareRenderer::DrawStripe(int stripe, bool hashed) {
+    const int top = stripe * STRIPE_ROWS, bottom = std::min(target.height, top + STRIPE_ROWS);
+    thread_local std::vector<const Job*> touching, part;
+    CollectStripe(stripe, touching, !hashed);
+    const uint64_t* hashes = frameHashes.data() + size_t(stripe) * size_t(tileColumns);
     uint64_t* shown = tileHashes.data() + size_t(stripe) * size_t(tileColumns);
     uint8_t* changed = changedTiles.data() + size_t(stripe) * size_t(tileColumns);
     for (int c = 0; c < tileColumns; ++c) {
-        if (!redrawAll && shown[c] == hashes[size_t(c)]) continue;
-        shown[c] = hashes[size_t(c)];
+        if (!redrawAll && shown[c] == hashes[c]) continue;
+        shown[c] = hashes[c];
         changed[c] = 1;
     }
     // A lone kept tile between changed ones is drawn with them (the same pixels again): a part of
@@ -520,10 +529,65 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
     tileColumns = columns;
     tileHashes.resize(size_t(rows) * size_t(columns));
     changedTiles.assign(tileHashes.size(), 0);
+    frameHashes.resize(tileHashes.size());
     Finish();
-    RunItems(stripes, [this](int stripe) { DrawStripe(stripe); });
+    DrawStripes();
     EndFrame();
     EvictUnused();
+}
+
+void SoftwareRenderer::DrawStripes() {
+    tilesPending = 0;
+    if (!tilesToDraw) {
+        RunItems(stripes, [this](int stripe) { DrawStripe(stripe, false); });
+        return;
+    }
+    // The tiles' hashes first, to know how much changed; then the stripes that may be drawn, in
+    // turn from the one the last part of a frame stopped at.
+    RunItems(stripes, [this](int stripe) {
+        thread_local std::vector<const Job*> touching;
+        CollectStripe(stripe, touching, true);
+    });
+    const auto changedIn = [this](int stripe) {
+        const size_t from = size_t(stripe) * size_t(tileColumns);
+        if (redrawAll) return size_t(tileColumns);
+        size_t n = 0;
+        for (size_t i = from; i < from + size_t(tileColumns); ++i) n += tileHashes[i] != frameHashes[i];
+        return n;
+    };
+    size_t changed = 0;
+    for (int s = 0; s < stripes; ++s) changed += changedIn(s);
+    const size_t allowed = tilesToDraw(changed);
+    stripeOrder.clear();
+    if (allowed >= changed) {
+        for (int s = 0; s < stripes; ++s) stripeOrder.push_back(s);
+    } else {
+        size_t taken = 0;
+        int s = nextStripe % std::max(1, stripes);
+        for (int n = 0; n < stripes; ++n, s = (s + 1) % stripes) {
+            const size_t here = changedIn(s);
+            if (here == 0) continue;
+            if (taken + here > allowed) {
+                tilesPending += here;
+                // A frame that draws from here on starts with it.
+                if (tilesPending == here) nextStripe = s;
+                continue;
+            }
+            taken += here;
+            stripeOrder.push_back(s);
+        }
+        // The stripes left out show what their tiles showed before: a picture drawn anew from
+        // none (redrawAll) must draw them again, whatever the hashes say.
+        if (redrawAll) {
+            std::vector<uint8_t> drawn(size_t(stripes), 0);
+            for (int t : stripeOrder) drawn[size_t(t)] = 1;
+            for (int t = 0; t < stripes; ++t)
+                if (!drawn[size_t(t)])
+                    std::fill_n(tileHashes.begin() + long(t) * tileColumns, tileColumns, uint64_t(0));
+        }
+        RequestRedraw();
+    }
+    RunItems(int(stripeOrder.size()), [this](int i) { DrawStripe(stripeOrder[size_t(i)], true); });
 }
 
 void SoftwareRenderer::ChangedRects(std::vector<ClipRect>& rects, int join) {

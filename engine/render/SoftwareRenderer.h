@@ -41,6 +41,14 @@ class SoftwareRenderer : public FrameRenderer {
     // Of the last frame drawn: the tiles drawn again, and all of them.
     size_t TilesDrawn() const { return size_t(std::count(changedTiles.begin(), changedTiles.end(), 1)); }
     size_t Tiles() const { return changedTiles.size(); }
+    // Changed tiles the last frame left undrawn (see tilesToDraw): none once the picture is whole.
+    size_t TilesPending() const { return tilesPending; }
+
+    // For a backend that would rather show something else than be late (the page): told how many
+    // tiles changed this frame, before any is drawn, it says how many may be (whole stripes, so a
+    // few more or fewer). The rest are left for the next frames, which are drawn even if nothing
+    // moves, the stripes taken in turn so that each is drawn in the end. Unset: all of them.
+    std::function<size_t(size_t changed)> tilesToDraw;
 
   protected:
     void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) final;
@@ -110,7 +118,12 @@ class SoftwareRenderer : public FrameRenderer {
     void RunItems(int count, std::function<void(int)> work);
     // Runs items until none is left to take.
     void TakeItems();
-    void DrawStripe(int stripe);
+    // The stripe's quads that may touch it, and (into frameHashes) its tiles' hashes when asked.
+    void CollectStripe(int stripe, std::vector<const Job*>& touching, bool hash);
+    // Draws the stripe's changed tiles (`hashed`: frameHashes holds its tiles' hashes already).
+    void DrawStripe(int stripe, bool hashed);
+    // The frame's stripes drawn, or as many of them as tilesToDraw allows.
+    void DrawStripes();
     // The stripe's quads `touching`, drawn within `clip` (the bars too, outside the canvas).
     void DrawPart(const std::vector<const Job*>& touching, const ClipRect& clip);
     // A solid quad's columns [x0, x1) opaque in all its rows [y0, y1) of a stripe; `at`: its place
@@ -162,6 +175,12 @@ class SoftwareRenderer : public FrameRenderer {
     // touched by the thread that draws it.
     std::vector<uint64_t> tileHashes;
     std::vector<uint8_t> changedTiles;  // drawn this frame, one flag a tile
+    // This frame's hash of each tile, and the stripes drawn; a part of a frame starts at the stripe
+    // the last one stopped at.
+    std::vector<uint64_t> frameHashes;
+    std::vector<int> stripeOrder;
+    int nextStripe = 0;
+    size_t tilesPending = 0;
     int stripes = 0, tileColumns = 0;
     // ChangedRects' own, kept from frame to frame.
     std::vector<std::pair<int, int>> runs;

@@ -74,6 +74,11 @@ class MemoryRenderer : public engine::render::SoftwareRenderer {
         width = w;
         height = h;
     }
+    // Its pixels lost (a window exposed): the next frame must draw all of them.
+    void Lose() {
+        std::fill(pixels.begin(), pixels.end(), junk);
+        Invalidate();
+    }
     bool SaveScreenshot(const std::string&) override { return false; }
     using SoftwareRenderer::KeepGrownCopiesUnder;
 
@@ -242,6 +247,66 @@ TEST(SoftwareRenderer, FramesThatOnlyLookDifferentChangeNoTile) {
     EXPECT_TRUE(renderer.changed.empty());
     renderer.Render(frame(50, 3.0f), Color::Black());  // rounds to the next pixel
     EXPECT_FALSE(renderer.changed.empty());
+}
+
+// A backend short of time draws part of a frame (the page, while it shows a coarser picture): the
+// stripes left are drawn by the next frames, the same scene or a moving one, until the picture is
+// the one a fresh renderer draws of the last frame, however many tiles each frame may draw.
+TEST(SoftwareRenderer, AFrameDrawnInPartsEndsAsTheWholeFrame) {
+    Bitmap block(16, 16, Bitmap::Pack(200, 120, 40, 255));
+    for (int i = 0; i < 16; ++i) block.At(i, i) = Bitmap::Pack(20, 20, 200, 160);
+    block.version = 1;
+    auto scene = [&](int i) {
+        std::vector<DrawQuad> quads = {Flat({-540, -960}, {540, 960}, Color::Hex(0x6A4A30)),
+                                       Flat({-400, -300 + 8.0f * float(i)}, {400, 500}, Color{0.9f, 0.8f, 0.6f, 0.7f})};
+        for (int k = 0; k < 3; ++k)
+            quads.push_back(Turned(&block, {-300.0f + 200.0f * float(k) + 30.0f * float(i), 600.0f - 500.0f * float(k)},
+                                   90, 0.2f * float(i + k)));
+        return quads;
+    };
+    struct Case {
+        const char* what;
+        size_t perFrame;  // tiles each frame may draw
+        int moving;       // frames of movement before the scene stands still
+        bool lost = false;  // its pixels lost once it is whole
+    } cases[] = {
+        {"a still scene, a few tiles a frame", 7, 0},
+        {"a still scene, nothing for a while, then all", 0, 0},
+        {"a moving scene, a few tiles a frame", 11, 6},
+        {"a moving scene, about a stripe a frame", 5, 4},
+        {"a whole picture lost, then drawn again a few tiles a frame", 7, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryRenderer played(270, 480, 0xFF00FFFFu);
+        size_t allowed = c.perFrame;
+        played.tilesToDraw = [&](size_t) { return allowed; };
+        if (c.lost) {
+            allowed = 1000;
+            for (int n = 0; n < 3; ++n) played.Render(scene(c.moving), Color::Black());
+            played.Lose();
+            allowed = c.perFrame;
+        }
+        for (int frame = 0; frame < c.moving; ++frame) played.Render(scene(frame), Color::Black());
+        const auto still = scene(c.moving);
+        // Drawn until it settles: an upright picture is drawn texel by texel in its first frame.
+        MemoryRenderer fresh(270, 480, 0xFFFF0000u);
+        for (int n = 0; n < 3; ++n) fresh.Render(still, Color::Black());
+        // Fifteen stripes of five tiles: each is drawn within twenty frames, bar the last one,
+        // which draws what a frame allowing nothing left.
+        for (int n = 0; n < 20; ++n) played.Render(still, Color::Black());
+        if (c.perFrame == 0) {
+            EXPECT_GT(played.TilesPending(), 0u);
+            EXPECT_EQ(played.changed.size(), 0u) << "a frame that draws nothing changes nothing";
+            allowed = played.Tiles();
+            played.Render(still, Color::Black());
+        }
+        EXPECT_EQ(played.TilesPending(), 0u);
+        EXPECT_TRUE(played.pixels == fresh.pixels);
+        const long drawn = played.FramesDrawn();
+        played.Render(still, Color::Black());
+        EXPECT_EQ(played.FramesDrawn(), drawn) << "a whole picture is not drawn again";
+    }
 }
 
 // The desktop keeps one large grown picture as a copy (the screen's background), made once the
