@@ -48,7 +48,7 @@ void FillPart(Framebuffer& fb, const ClipRect& r, uint32_t argb) {
 
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer() : grownCopyBytes(STRETCH_BYTES) {
+SoftwareRenderer::SoftwareRenderer() : grownCopyBytes(STRETCH_BYTES), resampledPixelsPerFrame(RESAMPLED_PIXELS_PER_FRAME) {
     // Half the cores leave the rest to the game and the system, but two of two: the game waits for
     // the frame anyway.
     const int cores = HardwareThreads();
@@ -159,7 +159,7 @@ const Texture* SoftwareRenderer::ScaledFor(const DrawQuad& quad, const PixelQuad
     if (bytes > ScaledBudget()) return nullptr;
     // A few copies a frame, made before any stripe is drawn: when many pictures settle at once
     // (blocks landing, a screen coming in) the rest are drawn texel by texel once more.
-    if (resampledPixels > 0 && resampledPixels + bytes / 4 > RESAMPLED_PIXELS_PER_FRAME) {
+    if (resampledPixels > 0 && resampledPixels + bytes / 4 > resampledPixelsPerFrame) {
         RequestRedraw();
         return nullptr;
     }
@@ -567,7 +567,7 @@ void SoftwareRenderer::DrawStripes() {
         for (int n = 0; n < stripes; ++n, s = (s + 1) % stripes) {
             const size_t here = changedIn(s);
             if (here == 0) continue;
-            if (taken + here > allowed) {
+            if (allowed == 0 || (taken > 0 && taken + here > allowed)) {
                 tilesPending += here;
                 // A frame that draws from here on starts with it.
                 if (tilesPending == here) nextStripe = s;

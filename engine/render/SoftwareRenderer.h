@@ -46,7 +46,7 @@ class SoftwareRenderer : public FrameRenderer {
 
     // For a backend that would rather show something else than be late (the page): told how many
     // tiles changed this frame, before any is drawn, it says how many may be (whole stripes, so a
-    // few more or fewer). The rest are left for the next frames, which are drawn even if nothing
+    // few more or fewer, but one stripe at least unless none may be). The rest are left for the next frames, which are drawn even if nothing
     // moves, the stripes taken in turn so that each is drawn in the end. Unset: all of them.
     std::function<size_t(size_t changed)> tilesToDraw;
 
@@ -69,6 +69,9 @@ class SoftwareRenderer : public FrameRenderer {
     // sampling it again) rather than sampled as drawn; the copies' budget grows by as much. A
     // backend with memory to spare (the desktop) raises it.
     void KeepGrownCopiesUnder(size_t bytes);
+    // Pixels of resampled copies made in one frame (a dozen board cells unless set), unless the
+    // first alone is more: a backend with less time a frame than the desktop makes fewer at once.
+    void ResampleAtMostPerFrame(size_t pixels) { resampledPixelsPerFrame = pixels; }
 
   private:
     struct CachedTexture : TextureStamp {
@@ -152,6 +155,7 @@ class SoftwareRenderer : public FrameRenderer {
     std::vector<uint32_t> spareGrown;
     long spareSince = 0;
     size_t resampledPixels = 0;  // asked for this frame
+    size_t resampledPixelsPerFrame;
     // A copy Prepare asked for, made by the threads in Finish.
     struct Resample {
         const Texture* from;

@@ -491,9 +491,28 @@ export class Game {
     const geometry = await this.geometry();
     const clip = Game.canvasClip(geometry);
     const ratio = await this.page.evaluate(() => devicePixelRatio);
-    const png = await this.page.screenshot();
+    const png = await sharpScreenshot(this.page);
     const rect = [clip.x, clip.y, clip.width, clip.height].map((v) => Math.round(v * ratio));
     return { png, rect };
+  }
+}
+
+// The page's screenshot once it shows its sharp picture: the software rasteriser lays a coarser
+// one over it while much moves, and draws the sharp one behind it in the next frames. Taken again
+// if the coarse one came back meanwhile (a busy machine's frame late with a small change).
+export async function sharpScreenshot(page) {
+  const sharp = () => page.evaluate(() => {
+    const coarse = document.getElementById('canvas-coarse');
+    return !coarse || getComputedStyle(coarse).visibility === 'hidden';
+  });
+  const deadline = Date.now() + PATIENCE_MS;
+  for (;;) {
+    while (!(await sharp())) {
+      if (Date.now() > deadline) throw new Error('the page never showed its sharp picture');
+      await page.waitForTimeout(50);
+    }
+    const png = await page.screenshot();
+    if (await sharp()) return png;
   }
 }
 

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openPhone, PHONE, siteForTests } from './harness.mjs';
+import { openPhone, PHONE, siteForTests, sharpScreenshot } from './harness.mjs';
 
 const site = siteForTests();
 
@@ -93,7 +93,7 @@ function insideInsets(button, phone) {
 
 // The share of the pixels of each inset band that are not the bars' walnut: what the game drew there.
 async function drawnInInsets(game, phone) {
-  const png = await game.page.screenshot();
+  const png = await sharpScreenshot(game.page);
   return game.page.evaluate(async ([base64, p]) => {
     const image = await createImageBitmap(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], { type: 'image/png' }));
     const k = image.width / p.width;

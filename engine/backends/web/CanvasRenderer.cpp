@@ -3,11 +3,14 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <stb/stb_image_write.h>
 
 #include "engine/Log.h"
 #include "engine/backends/web/Page.h"
+#include "engine/render/SoftwareRenderer.h"
 
 namespace engine::web {
 
@@ -17,6 +20,19 @@ namespace {
 constexpr size_t BAND_BYTES = 256 * 1024;
 // Changed tiles of a stripe this many columns apart or closer are handed over as one rectangle.
 constexpr int JOIN_COLUMNS = 128;
+// Drawing time a frame may take, milliseconds: what is left of a phone's frame of 4 ms once the
+// game has moved.
+constexpr double BUDGET_MS = 2.5;
+// The coarse picture has about this many pixels, or fewer when the device proves slower: a
+// phone's screen at three device pixels a CSS pixel goes six across to one, two CSS pixels, which
+// is what its wasm draws of a six-line clear in the time.
+constexpr double COARSE_PIXELS = 84.0 * 1024.0;
+constexpr int MAX_DIVISOR = 8;
+// Frames that drew fewer sharp tiles tell more of the frame's fixed cost than of a tile's.
+constexpr size_t TILES_LEARNT_FROM = 32;
+// Resampled copies made a frame: a board cell and a half of the sharp picture, about as many of
+// the coarse (whose copies of growing and shrinking pictures hardly outlive a frame).
+constexpr size_t SHARP_RESAMPLED_PIXELS = 20u << 10, COARSE_RESAMPLED_PIXELS = 8u << 10;
 
 uint32_t ToRgba(uint32_t p) {
     return 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
@@ -36,17 +52,39 @@ void ToRgba(const uint32_t* from, uint32_t* to, int n) {
 }
 
 // clang-format off
-EM_JS(int, timberfit_canvas2d_open, (const char* selector), {
-    const canvas = document.querySelector(UTF8ToString(selector));
+// The 2D contexts drawn into: 0 the page's canvas, 1 the coarse one laid over it (made here, with
+// the page's style for #canvas-coarse).
+EM_JS(int, timberfit_canvas2d_open, (const char* selector, int over), {
+    let canvas = document.querySelector(UTF8ToString(selector));
+    if (canvas && over) {
+        const under = canvas;
+        canvas = document.createElement("canvas");
+        canvas.id = "canvas-coarse";
+        canvas.setAttribute("aria-hidden", "true");
+        under.after(canvas);
+    }
     const context = canvas && canvas.getContext("2d", {alpha: false});
     if (!context) return 0;
-    Module.timberfitCanvas2d = context;
+    Module.timberfitCanvas2d = Module.timberfitCanvas2d || [];
+    Module.timberfitCanvas2d[over ? 1 : 0] = context;
     return 1;
 });
 
+EM_JS(void, timberfit_canvas2d_size, (int index, int width, int height), {
+    const context = Module.timberfitCanvas2d && Module.timberfitCanvas2d[index];
+    if (!context) return;
+    context.canvas.width = width;
+    context.canvas.height = height;
+});
+
+EM_JS(void, timberfit_canvas2d_show, (int index, int shown), {
+    const context = Module.timberfitCanvas2d && Module.timberfitCanvas2d[index];
+    if (context) context.canvas.style.visibility = shown ? "visible" : "hidden";
+});
+
 // A rectangle of RGBA bytes `w` by `h`, put at (x, y) of a canvas `width` by `height`.
-EM_JS(void, timberfit_canvas2d_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
-    const context = Module.timberfitCanvas2d;
+EM_JS(void, timberfit_canvas2d_put, (int index, const void* rgba, int width, int height, int x, int y, int w, int h), {
+    const context = Module.timberfitCanvas2d && Module.timberfitCanvas2d[index];
     if (!context) return;
     if (context.canvas.width !== width || context.canvas.height !== height) return;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
@@ -56,10 +94,100 @@ EM_JS(void, timberfit_canvas2d_put, (const void* rgba, int width, int height, in
 
 }  // namespace
 
+// One canvas and the rasteriser drawing it: the page's own at its device pixels, or the coarse one
+// at `divisor` of them across.
+class CanvasRenderer::Layer : public render::SoftwareRenderer {
+  public:
+    Layer(int context, const int& divisor) : context(context), divisor(divisor) {
+        ResampleAtMostPerFrame(context == 0 ? SHARP_RESAMPLED_PIXELS : COARSE_RESAMPLED_PIXELS);
+    }
+
+    bool SaveScreenshot(const std::string& path) override {
+        if (pixels.empty()) return false;
+        // RGB, as the desktop's screenshots carry no alpha.
+        std::vector<unsigned char> rgb(size_t(width) * size_t(height) * 3);
+        for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
+            const uint32_t p = pixels[i];
+            rgb[i * 3] = uint8_t(p >> 16);
+            rgb[i * 3 + 1] = uint8_t(p >> 8);
+            rgb[i * 3 + 2] = uint8_t(p);
+        }
+        const bool ok = stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+        if (!ok) log::Error("screenshot: cannot write " + path);
+        return ok;
+    }
+
+  protected:
+    render::Framebuffer BeginFrame() override {
+        int w = 0, h = 0;
+        OutputSize(w, h);
+        if (w != width || h != height) {
+            width = w;
+            height = h;
+            // New storage: the renderer sees a new address and draws every stripe.
+            pixels = std::vector<uint32_t>(size_t(width) * size_t(height));
+            if (context != 0) timberfit_canvas2d_size(context, width, height);
+        }
+        return {pixels.data(), width, height, width};
+    }
+
+    void EndFrame() override {
+        // Only the rectangles that changed are converted and handed over: a piece dragged over a
+        // still board touches a few tiles of the picture, the score others. Each hand-over has its
+        // cost, so changes close together in a band of rows go as one.
+        ChangedRects(rects, JOIN_COLUMNS);
+        // 0xAARRGGBB words are B, G, R, A in memory; the canvas wants R, G, B, A. A few rows at a
+        // time, through a small buffer rather than a second picture of the whole canvas.
+        for (const render::ClipRect& r : rects) {
+            const int w = r.x1 - r.x0;
+            const int band = std::max(1, int(BAND_BYTES / (size_t(w) * sizeof(uint32_t))));
+            for (int row = r.y0; row < r.y1; row += band) {
+                const int rows = std::min(band, r.y1 - row);
+                staging.resize(size_t(rows) * size_t(w));
+                uint32_t* to = staging.data();
+                for (int y = row; y < row + rows; ++y, to += w) {
+                    const uint32_t* from = pixels.data() + size_t(y) * size_t(width) + size_t(r.x0);
+                    ToRgba(from, to, w);
+                }
+                timberfit_canvas2d_put(context, staging.data(), width, height, r.x0, row, w, rows);
+            }
+        }
+    }
+
+    void OutputSize(int& w, int& h) const override {
+        const int d = context == 0 ? 1 : divisor;
+        w = (CurrentPageSize().pixelWidth + d - 1) / d;
+        h = (CurrentPageSize().pixelHeight + d - 1) / d;
+    }
+
+    void PointSize(int& w, int& h) const override {
+        w = CurrentPageSize().cssWidth;
+        h = CurrentPageSize().cssHeight;
+    }
+
+  private:
+    const int context;
+    const int& divisor;
+    std::vector<uint32_t> pixels;   // 0xAARRGGBB, what the rasteriser draws
+    std::vector<uint32_t> staging;  // a band of it as RGBA bytes, what the canvas takes
+    std::vector<render::ClipRect> rects;  // what changed this frame
+    int width = 0, height = 0;
+};
+
+CanvasRenderer::CanvasRenderer() = default;
+CanvasRenderer::~CanvasRenderer() = default;
+
 std::unique_ptr<CanvasRenderer> CanvasRenderer::Create(const char* canvasSelector) {
-    if (!timberfit_canvas2d_open(canvasSelector)) return nullptr;
+    if (!timberfit_canvas2d_open(canvasSelector, 0)) return nullptr;
     std::unique_ptr<CanvasRenderer> renderer(new CanvasRenderer());
-    renderer->RefreshViewport();
+    CanvasRenderer& r = *renderer;
+    r.sharp = std::make_unique<Layer>(0, r.divisor);
+    // Without a second canvas every frame is drawn sharp, however long it takes.
+    if (timberfit_canvas2d_open(canvasSelector, 1)) {
+        r.coarse = std::make_unique<Layer>(1, r.divisor);
+        r.FitDivisor();
+    }
+    r.RefreshViewport();
     return renderer;
 }
 
@@ -73,53 +201,121 @@ void CanvasRenderer::PointSize(int& w, int& h) const {
     h = CurrentPageSize().cssHeight;
 }
 
-render::Framebuffer CanvasRenderer::BeginFrame() {
+void CanvasRenderer::FitDivisor() {
     const PageSize& page = CurrentPageSize();
-    if (page.pixelWidth != width || page.pixelHeight != height) {
-        width = page.pixelWidth;
-        height = page.pixelHeight;
-        // New storage: the renderer sees a new address and draws every stripe.
-        pixels = std::vector<uint32_t>(size_t(width) * size_t(height));
-    }
-    return {pixels.data(), width, height, width};
+    if (page.pixelWidth == pageWidth && page.pixelHeight == pageHeight) return;
+    pageWidth = page.pixelWidth;
+    pageHeight = page.pixelHeight;
+    const double pixels = double(pageWidth) * double(pageHeight);
+    divisor = leastDivisor = std::clamp(int(std::ceil(std::sqrt(pixels / COARSE_PIXELS))), 2, MAX_DIVISOR);
 }
 
-void CanvasRenderer::EndFrame() {
-    // Only the rectangles that changed are converted and handed over: a piece dragged over a still
-    // board touches a few tiles of the picture, the score others. Each hand-over has its cost, so
-    // changes close together in a band of rows go as one.
-    ChangedRects(rects, JOIN_COLUMNS);
-    // 0xAARRGGBB words are B, G, R, A in memory; the canvas wants R, G, B, A. A few rows at a
-    // time, through a small buffer rather than a second picture of the whole canvas.
-    for (const render::ClipRect& r : rects) {
-        const int w = r.x1 - r.x0;
-        const int band = std::max(1, int(BAND_BYTES / (size_t(w) * sizeof(uint32_t))));
-        for (int row = r.y0; row < r.y1; row += band) {
-            const int rows = std::min(band, r.y1 - row);
-            staging.resize(size_t(rows) * size_t(w));
-            uint32_t* to = staging.data();
-            for (int y = row; y < row + rows; ++y, to += w) {
-                const uint32_t* from = pixels.data() + size_t(y) * size_t(width) + size_t(r.x0);
-                ToRgba(from, to, w);
-            }
-            timberfit_canvas2d_put(staging.data(), width, height, r.x0, row, w, rows);
+size_t CanvasRenderer::SharpTilesWithin(double milliseconds) const {
+    if (sharpMsPerTile <= 0) return std::numeric_limits<size_t>::max();
+    return milliseconds <= 0 ? 0 : size_t(milliseconds / sharpMsPerTile);
+}
+
+void CanvasRenderer::LearnSharpSpeed(double milliseconds, size_t tiles) {
+    if (tiles < TILES_LEARNT_FROM) return;
+    const double perTile = milliseconds / double(tiles);
+    sharpMsPerTile = sharpMsPerTile <= 0 ? perTile : 0.75 * sharpMsPerTile + 0.25 * perTile;
+}
+
+void CanvasRenderer::ShowCoarse(bool shown) {
+    if (shown == coarseShown) return;
+    coarseShown = shown;
+    timberfit_canvas2d_show(1, shown ? 1 : 0);
+    if (shown) {
+        coarseWorstMs = 0;
+        return;
+    }
+    // A device that drew the last coarse frames well within the time may take finer ones.
+    const double finer = double(divisor * divisor) / double((divisor - 1) * (divisor - 1));
+    if (divisor > leastDivisor && coarseWorstMs * finer < BUDGET_MS * 0.6) {
+        --divisor;
+        coarseFramesAtDivisor = 0;
+    }
+}
+
+void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) {
+    const double start = emscripten_get_now();
+    const auto left = [start] { return BUDGET_MS - (emscripten_get_now() - start); };
+    // The layers fit the canvas as this renderer does: the same safe area, in CSS pixels.
+    const float k = viewport.pointsToPixels > 0 ? 1.0f / viewport.pointsToPixels : 1.0f;
+    const float insetX = viewport.marginX * k, insetY = viewport.marginY * k;
+    for (Layer* layer : {sharp.get(), coarse.get()}) {
+        if (!layer) continue;
+        layer->barColor = barColor;
+        layer->SetSafeArea(insetY, insetX, insetY, insetX);
+        if (RedrawAll()) layer->Invalidate();
+    }
+    const auto drawSharp = [&](std::function<size_t(size_t)> limit) {
+        sharp->tilesToDraw = std::move(limit);
+        const double before = emscripten_get_now();
+        sharp->Render(frame, clear);
+        LearnSharpSpeed(emscripten_get_now() - before, sharp->TilesDrawn());
+    };
+    if (!coarse) {
+        drawSharp(nullptr);
+        return;
+    }
+    FitDivisor();
+    bool sharpDrawn = false;
+    if (!coarseShown) {
+        // All of the sharp picture's changes if they are drawn in time, else none of them.
+        drawSharp([&](size_t changed) { return changed <= SharpTilesWithin(left()) ? changed : 0; });
+        if (sharp->TilesPending() == 0) return;
+        sharpDrawn = true;
+        ShowCoarse(true);
+    }
+    const long drawnBefore = coarse->FramesDrawn();
+    const double before = emscripten_get_now();
+    coarse->Render(frame, clear);
+    const bool coarseDrew = coarse->FramesDrawn() != drawnBefore;
+    if (coarseDrew) {
+        const double ms = emscripten_get_now() - before;
+        coarseWorstMs = std::max(coarseWorstMs, ms);
+        // Late with most of the screen: this device needs coarser pictures, from the next frame. (Not
+        // told by the first at a size, which makes that size's copies.)
+        if (++coarseFramesAtDivisor > 1 && ms > BUDGET_MS && divisor < MAX_DIVISOR &&
+            coarse->TilesDrawn() * 2 >= coarse->Tiles()) {
+            ++divisor;
+            coarseFramesAtDivisor = 0;
         }
     }
+    // The sharp picture is drawn behind once little moves, in the time left.
+    const bool settling = !coarseDrew || coarse->TilesDrawn() * 8 <= coarse->Tiles();
+    if (settling && !sharpDrawn) {
+        drawSharp([&](size_t changed) { return std::min(changed, SharpTilesWithin(left())); });
+        if (sharp->TilesPending() == 0) {
+            ShowCoarse(false);
+            return;
+        }
+    }
+    RequestRedraw();
 }
 
 bool CanvasRenderer::SaveScreenshot(const std::string& path) {
-    if (pixels.empty()) return false;
-    // RGB, as the desktop's screenshots carry no alpha.
-    std::vector<unsigned char> rgb(size_t(width) * size_t(height) * 3);
-    for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
-        const uint32_t p = pixels[i];
-        rgb[i * 3] = uint8_t(p >> 16);
-        rgb[i * 3 + 1] = uint8_t(p >> 8);
-        rgb[i * 3 + 2] = uint8_t(p);
+    if (FramesDrawn() == 0) return false;
+    if (coarse) {
+        sharp->tilesToDraw = nullptr;
+        sharp->Render(LastFrame(), LastClear());
+        ShowCoarse(false);
     }
-    const bool ok = stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
-    if (!ok) log::Error("screenshot: cannot write " + path);
-    return ok;
+    return sharp->SaveScreenshot(path);
+}
+
+void CanvasRenderer::ForgetTextures() {
+    sharp->ForgetTextures();
+    if (coarse) coarse->ForgetTextures();
+}
+
+size_t CanvasRenderer::CachedTextures() const {
+    return sharp->CachedTextures() + (coarse ? coarse->CachedTextures() : 0);
+}
+
+size_t CanvasRenderer::TextureBytes() const {
+    return sharp->TextureBytes() + (coarse ? coarse->TextureBytes() : 0);
 }
 
 }  // namespace engine::web

@@ -1,37 +1,62 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/FrameRenderer.h"
 
 // The software rasteriser drawing into the page's canvas through a 2D context (putImageData):
-// the way the game shows where WebGL2 cannot be had.
+// the way the game shows where WebGL2 cannot be had. A phone's canvas has several device pixels
+// to a CSS pixel, more than the page's one thread of wasm draws in a frame's time while much of
+// the screen moves (blocks flying off a cleared board, the screen shaking). Such a frame is drawn
+// coarser, into a second canvas laid over the first that the browser scales up; once little moves
+// the sharp picture is drawn behind it, a few stripes a frame, and shown when whole. A screen
+// that changes little is drawn sharp at once.
 namespace engine::web {
 
-class CanvasRenderer : public render::SoftwareRenderer {
+class CanvasRenderer : public render::FrameRenderer {
   public:
-    // False when the canvas gives no 2D context either.
+    // Null when the canvas gives no 2D context either.
     static std::unique_ptr<CanvasRenderer> Create(const char* canvasSelector);
+    ~CanvasRenderer() override;
 
+    // The sharp picture, made whole first.
     bool SaveScreenshot(const std::string& path) override;
     const char* Name() const override { return "cpu"; }
+    void ForgetTextures() override;
+    size_t CachedTextures() const override;
+    size_t TextureBytes() const override;
+    // Whether the page shows the coarse picture now, and how many sharp pixels across one of its
+    // pixels covers.
+    bool ShowsCoarse() const { return coarseShown; }
+    int CoarseDivisor() const { return divisor; }
 
   protected:
-    render::Framebuffer BeginFrame() override;
-    void EndFrame() override;
+    void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) override;
     void OutputSize(int& w, int& h) const override;
     void PointSize(int& w, int& h) const override;
 
   private:
-    CanvasRenderer() = default;
+    class Layer;  // a canvas and the rasteriser that draws it
 
-    std::vector<uint32_t> pixels;   // 0xAARRGGBB, what the rasteriser draws
-    std::vector<uint32_t> staging;  // a band of it as RGBA bytes, what the canvas takes
-    std::vector<render::ClipRect> rects;  // what changed this frame
-    int width = 0, height = 0;
+    CanvasRenderer();
+    void ShowCoarse(bool shown);
+    // The coarse picture's divisor for the page's size: about COARSE_PIXELS.
+    void FitDivisor();
+    // Whether `tiles` of the sharp picture are likely drawn before the frame's time is up.
+    size_t SharpTilesWithin(double milliseconds) const;
+    // The sharp layer's drawing time a tile, from the frames that drew many.
+    void LearnSharpSpeed(double milliseconds, size_t tiles);
+
+    std::unique_ptr<Layer> sharp, coarse;
+    bool coarseShown = false;
+    int divisor = 2, leastDivisor = 2;
+    int coarseFramesAtDivisor = 0;  // drawn since it was chosen
+    double sharpMsPerTile = 0;  // not known before the first frame
+    double coarseWorstMs = 0;   // of the frames the coarse picture has been shown
+    int pageWidth = 0, pageHeight = 0;  // what the divisors were chosen for
 };
 
 }  // namespace engine::web
