@@ -538,7 +538,7 @@ void SoftwareRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color 
 
 void SoftwareRenderer::DrawStripes() {
     tilesPending = 0;
-    if (!tilesToDraw) {
+    if (!drawsInPart) {
         RunItems(stripes, [this](int stripe) { DrawStripe(stripe, false); });
         return;
     }
@@ -557,7 +557,7 @@ void SoftwareRenderer::DrawStripes() {
     };
     size_t changed = 0;
     for (int s = 0; s < stripes; ++s) changed += changedIn(s);
-    const size_t allowed = tilesToDraw(changed);
+    const size_t allowed = TilesToDraw(changed);
     stripeOrder.clear();
     if (allowed >= changed) {
         for (int s = 0; s < stripes; ++s) stripeOrder.push_back(s);

@@ -41,14 +41,9 @@ class SoftwareRenderer : public FrameRenderer {
     // Of the last frame drawn: the tiles drawn again, and all of them.
     size_t TilesDrawn() const { return size_t(std::count(changedTiles.begin(), changedTiles.end(), 1)); }
     size_t Tiles() const { return changedTiles.size(); }
-    // Changed tiles the last frame left undrawn (see tilesToDraw): none once the picture is whole.
+    // Changed tiles the last frame left undrawn (see TilesToDraw): none once the picture is whole.
     size_t TilesPending() const { return tilesPending; }
 
-    // For a backend that would rather show something else than be late (the page): told how many
-    // tiles changed this frame, before any is drawn, it says how many may be (whole stripes, so a
-    // few more or fewer, but one stripe at least unless none may be). The rest are left for the next frames, which are drawn even if nothing
-    // moves, the stripes taken in turn so that each is drawn in the end. Unset: all of them.
-    std::function<size_t(size_t changed)> tilesToDraw;
 
   protected:
     void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) final;
@@ -69,6 +64,13 @@ class SoftwareRenderer : public FrameRenderer {
     // sampling it again) rather than sampled as drawn; the copies' budget grows by as much. A
     // backend with memory to spare (the desktop) raises it.
     void KeepGrownCopiesUnder(size_t bytes);
+    // For a backend that would rather show something else than be late (the page): with
+    // drawsInPart, told how many tiles changed this frame, before any is drawn, it says how many
+    // may be (whole stripes, so a few more or fewer, but one stripe at least unless none may be).
+    // The rest are left for the next frames, which are drawn even if nothing moves, the stripes
+    // taken in turn so that each is drawn in the end.
+    virtual size_t TilesToDraw(size_t changed) { return changed; }
+    bool drawsInPart = false;
     // Pixels of resampled copies made in one frame (a dozen board cells unless set), unless the
     // first alone is more: a backend with less time a frame than the desktop makes fewer at once.
     void ResampleAtMostPerFrame(size_t pixels) { resampledPixelsPerFrame = pixels; }
@@ -125,7 +127,7 @@ class SoftwareRenderer : public FrameRenderer {
     void CollectStripe(int stripe, std::vector<const Job*>& touching, bool hash);
     // Draws the stripe's changed tiles (`hashed`: frameHashes holds its tiles' hashes already).
     void DrawStripe(int stripe, bool hashed);
-    // The frame's stripes drawn, or as many of them as tilesToDraw allows.
+    // The frame's stripes drawn, or as many of them as TilesToDraw allows.
     void DrawStripes();
     // The stripe's quads `touching`, drawn within `clip` (the bars too, outside the canvas).
     void DrawPart(const std::vector<const Job*>& touching, const ClipRect& clip);

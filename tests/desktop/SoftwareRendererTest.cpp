@@ -79,6 +79,11 @@ class MemoryRenderer : public engine::render::SoftwareRenderer {
         std::fill(pixels.begin(), pixels.end(), junk);
         Invalidate();
     }
+    // Each frame draws `tiles` of those that changed at most, from the next frame on.
+    void DrawInParts(const size_t* tiles) {
+        allowed = tiles;
+        drawsInPart = true;
+    }
     bool SaveScreenshot(const std::string&) override { return false; }
     using SoftwareRenderer::KeepGrownCopiesUnder;
 
@@ -97,6 +102,10 @@ class MemoryRenderer : public engine::render::SoftwareRenderer {
     void EndFrame() override { ChangedRects(changed, 100); }
     void OutputSize(int& w, int& h) const override { w = width, h = height; }
     void PointSize(int& w, int& h) const override { w = width, h = height; }
+    size_t TilesToDraw(size_t changed) override { return allowed ? *allowed : changed; }
+
+  private:
+    const size_t* allowed = nullptr;
 };
 
 }  // namespace
@@ -280,7 +289,7 @@ TEST(SoftwareRenderer, AFrameDrawnInPartsEndsAsTheWholeFrame) {
         SCOPED_TRACE(c.what);
         MemoryRenderer played(270, 480, 0xFF00FFFFu);
         size_t allowed = c.perFrame;
-        played.tilesToDraw = [&](size_t) { return allowed; };
+        played.DrawInParts(&allowed);
         if (c.lost) {
             allowed = 1000;
             for (int n = 0; n < 3; ++n) played.Render(scene(c.moving), Color::Black());

@@ -98,8 +98,9 @@ EM_JS(void, timberfit_canvas2d_put, (int index, const void* rgba, int width, int
 // at `divisor` of them across.
 class CanvasRenderer::Layer : public render::SoftwareRenderer {
   public:
-    Layer(int context, const int& divisor) : context(context), divisor(divisor) {
+    Layer(const CanvasRenderer& owner, int context) : owner(owner), context(context) {
         ResampleAtMostPerFrame(context == 0 ? SHARP_RESAMPLED_PIXELS : COARSE_RESAMPLED_PIXELS);
+        drawsInPart = context == 0;
     }
 
     bool SaveScreenshot(const std::string& path) override {
@@ -154,8 +155,10 @@ class CanvasRenderer::Layer : public render::SoftwareRenderer {
         }
     }
 
+    size_t TilesToDraw(size_t changed) override { return owner.SharpTiles(changed); }
+
     void OutputSize(int& w, int& h) const override {
-        const int d = context == 0 ? 1 : divisor;
+        const int d = context == 0 ? 1 : owner.divisor;
         w = (CurrentPageSize().pixelWidth + d - 1) / d;
         h = (CurrentPageSize().pixelHeight + d - 1) / d;
     }
@@ -166,8 +169,8 @@ class CanvasRenderer::Layer : public render::SoftwareRenderer {
     }
 
   private:
+    const CanvasRenderer& owner;
     const int context;
-    const int& divisor;
     std::vector<uint32_t> pixels;   // 0xAARRGGBB, what the rasteriser draws
     std::vector<uint32_t> staging;  // a band of it as RGBA bytes, what the canvas takes
     std::vector<render::ClipRect> rects;  // what changed this frame
@@ -181,10 +184,10 @@ std::unique_ptr<CanvasRenderer> CanvasRenderer::Create(const char* canvasSelecto
     if (!timberfit_canvas2d_open(canvasSelector, 0)) return nullptr;
     std::unique_ptr<CanvasRenderer> renderer(new CanvasRenderer());
     CanvasRenderer& r = *renderer;
-    r.sharp = std::make_unique<Layer>(0, r.divisor);
+    r.sharp = std::make_unique<Layer>(r, 0);
     // Without a second canvas every frame is drawn sharp, however long it takes.
     if (timberfit_canvas2d_open(canvasSelector, 1)) {
-        r.coarse = std::make_unique<Layer>(1, r.divisor);
+        r.coarse = std::make_unique<Layer>(r, 1);
         r.FitDivisor();
     }
     r.RefreshViewport();
@@ -210,14 +213,21 @@ void CanvasRenderer::FitDivisor() {
     divisor = leastDivisor = std::clamp(int(std::ceil(std::sqrt(pixels / COARSE_PIXELS))), 2, MAX_DIVISOR);
 }
 
-size_t CanvasRenderer::SharpTilesWithin(double milliseconds) const {
-    if (sharpMsPerTile <= 0) return std::numeric_limits<size_t>::max();
-    return milliseconds <= 0 ? 0 : size_t(milliseconds / sharpMsPerTile);
+size_t CanvasRenderer::SharpTiles(size_t changed) const {
+    if (sharpLimit == Limit::All || sharpMsPerTile <= 0) return changed;
+    const double left = BUDGET_MS - (emscripten_get_now() - frameStart);
+    const size_t within = left <= 0 ? 0 : size_t(left / sharpMsPerTile);
+    if (sharpLimit == Limit::AllOrNone) return changed <= within ? changed : 0;
+    return std::min(changed, within);
 }
 
-void CanvasRenderer::LearnSharpSpeed(double milliseconds, size_t tiles) {
+void CanvasRenderer::DrawSharp(const std::vector<DrawQuad>& frame, Color clear, Limit limit) {
+    sharpLimit = limit;
+    const double before = emscripten_get_now();
+    sharp->Render(frame, clear);
+    const size_t tiles = sharp->TilesDrawn();
     if (tiles < TILES_LEARNT_FROM) return;
-    const double perTile = milliseconds / double(tiles);
+    const double perTile = (emscripten_get_now() - before) / double(tiles);
     sharpMsPerTile = sharpMsPerTile <= 0 ? perTile : 0.75 * sharpMsPerTile + 0.25 * perTile;
 }
 
@@ -238,8 +248,7 @@ void CanvasRenderer::ShowCoarse(bool shown) {
 }
 
 void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) {
-    const double start = emscripten_get_now();
-    const auto left = [start] { return BUDGET_MS - (emscripten_get_now() - start); };
+    frameStart = emscripten_get_now();
     // The layers fit the canvas as this renderer does: the same safe area, in CSS pixels.
     const float k = viewport.pointsToPixels > 0 ? 1.0f / viewport.pointsToPixels : 1.0f;
     const float insetX = viewport.marginX * k, insetY = viewport.marginY * k;
@@ -249,21 +258,14 @@ void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color cl
         layer->SetSafeArea(insetY, insetX, insetY, insetX);
         if (RedrawAll()) layer->Invalidate();
     }
-    const auto drawSharp = [&](std::function<size_t(size_t)> limit) {
-        sharp->tilesToDraw = std::move(limit);
-        const double before = emscripten_get_now();
-        sharp->Render(frame, clear);
-        LearnSharpSpeed(emscripten_get_now() - before, sharp->TilesDrawn());
-    };
     if (!coarse) {
-        drawSharp(nullptr);
+        DrawSharp(frame, clear, Limit::All);
         return;
     }
     FitDivisor();
     bool sharpDrawn = false;
     if (!coarseShown) {
-        // All of the sharp picture's changes if they are drawn in time, else none of them.
-        drawSharp([&](size_t changed) { return changed <= SharpTilesWithin(left()) ? changed : 0; });
+        DrawSharp(frame, clear, Limit::AllOrNone);
         if (sharp->TilesPending() == 0) return;
         sharpDrawn = true;
         ShowCoarse(true);
@@ -286,7 +288,7 @@ void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color cl
     // The sharp picture is drawn behind once little moves, in the time left.
     const bool settling = !coarseDrew || coarse->TilesDrawn() * 8 <= coarse->Tiles();
     if (settling && !sharpDrawn) {
-        drawSharp([&](size_t changed) { return std::min(changed, SharpTilesWithin(left())); });
+        DrawSharp(frame, clear, Limit::InTime);
         if (sharp->TilesPending() == 0) {
             ShowCoarse(false);
             return;
@@ -298,7 +300,7 @@ void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color cl
 bool CanvasRenderer::SaveScreenshot(const std::string& path) {
     if (FramesDrawn() == 0) return false;
     if (coarse) {
-        sharp->tilesToDraw = nullptr;
+        sharpLimit = Limit::All;
         sharp->Render(LastFrame(), LastClear());
         ShowCoarse(false);
     }

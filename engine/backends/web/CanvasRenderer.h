@@ -40,21 +40,28 @@ class CanvasRenderer : public render::FrameRenderer {
 
   private:
     class Layer;  // a canvas and the rasteriser that draws it
+    // What of a frame's changes the sharp layer draws: all of them; all if they are drawn in the
+    // frame's time, else none; or as many as are.
+    enum class Limit { All, AllOrNone, InTime };
 
     CanvasRenderer();
     void ShowCoarse(bool shown);
     // The coarse picture's divisor for the page's size: about COARSE_PIXELS.
     void FitDivisor();
-    // Whether `tiles` of the sharp picture are likely drawn before the frame's time is up.
-    size_t SharpTilesWithin(double milliseconds) const;
-    // The sharp layer's drawing time a tile, from the frames that drew many.
-    void LearnSharpSpeed(double milliseconds, size_t tiles);
+    // The sharp picture of the frame, as much of it as `limit` allows.
+    void DrawSharp(const std::vector<DrawQuad>& frame, Color clear, Limit limit);
+    // How many of the `changed` tiles the sharp layer may draw: its limit in the frame's time left.
+    size_t SharpTiles(size_t changed) const;
 
     std::unique_ptr<Layer> sharp, coarse;
     bool coarseShown = false;
     int divisor = 2, leastDivisor = 2;
     int coarseFramesAtDivisor = 0;  // drawn since it was chosen
-    double sharpMsPerTile = 0;  // not known before the first frame
+    // The sharp layer's drawing time a tile, from the frames that drew many; not known before the
+    // first frame.
+    double sharpMsPerTile = 0;
+    Limit sharpLimit = Limit::All;
+    double frameStart = 0;  // ms, of the frame being drawn
     double coarseWorstMs = 0;   // of the frames the coarse picture has been shown
     int pageWidth = 0, pageHeight = 0;  // what the divisors were chosen for
 };
