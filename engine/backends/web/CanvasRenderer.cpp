@@ -23,11 +23,11 @@ constexpr int JOIN_COLUMNS = 128;
 // Drawing time a frame may take, milliseconds: what is left of a phone's frame of 4 ms once the
 // game has moved.
 constexpr double BUDGET_MS = 2.5;
-// The coarse picture has about this many pixels, or fewer when the device proves slower: a
-// phone's screen at three device pixels a CSS pixel goes six across to one, two CSS pixels, which
-// is what its wasm draws of a six-line clear in the time.
+// The coarse picture has about this many pixels: a phone's screen at three device pixels a CSS
+// pixel goes six across to one, two CSS pixels. Fewer would hardly be sooner: what is left of a
+// six-line clear's frame there is the quads' own cost, not their pixels'.
 constexpr double COARSE_PIXELS = 84.0 * 1024.0;
-constexpr int MAX_DIVISOR = 8;
+constexpr int MAX_DIVISOR = 6;
 // Frames that drew fewer sharp tiles tell more of the frame's fixed cost than of a tile's.
 constexpr size_t TILES_LEARNT_FROM = 32;
 // Resampled copies made a frame: a board cell and a half of the sharp picture, about as many of
@@ -210,7 +210,7 @@ void CanvasRenderer::FitDivisor() {
     pageWidth = page.pixelWidth;
     pageHeight = page.pixelHeight;
     const double pixels = double(pageWidth) * double(pageHeight);
-    divisor = leastDivisor = std::clamp(int(std::ceil(std::sqrt(pixels / COARSE_PIXELS))), 2, MAX_DIVISOR);
+    divisor = std::clamp(int(std::ceil(std::sqrt(pixels / COARSE_PIXELS))), 2, MAX_DIVISOR);
 }
 
 size_t CanvasRenderer::SharpTiles(size_t changed) const {
@@ -235,16 +235,6 @@ void CanvasRenderer::ShowCoarse(bool shown) {
     if (shown == coarseShown) return;
     coarseShown = shown;
     timberfit_canvas2d_show(1, shown ? 1 : 0);
-    if (shown) {
-        coarseWorstMs = 0;
-        return;
-    }
-    // A device that drew the last coarse frames well within the time may take finer ones.
-    const double finer = double(divisor * divisor) / double((divisor - 1) * (divisor - 1));
-    if (divisor > leastDivisor && coarseWorstMs * finer < BUDGET_MS * 0.6) {
-        --divisor;
-        coarseFramesAtDivisor = 0;
-    }
 }
 
 void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) {
@@ -271,20 +261,8 @@ void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color cl
         ShowCoarse(true);
     }
     const long drawnBefore = coarse->FramesDrawn();
-    const double before = emscripten_get_now();
     coarse->Render(frame, clear);
     const bool coarseDrew = coarse->FramesDrawn() != drawnBefore;
-    if (coarseDrew) {
-        const double ms = emscripten_get_now() - before;
-        coarseWorstMs = std::max(coarseWorstMs, ms);
-        // Late with most of the screen: this device needs coarser pictures, from the next frame. (Not
-        // told by the first at a size, which makes that size's copies.)
-        if (++coarseFramesAtDivisor > 1 && ms > BUDGET_MS && divisor < MAX_DIVISOR &&
-            coarse->TilesDrawn() * 2 >= coarse->Tiles()) {
-            ++divisor;
-            coarseFramesAtDivisor = 0;
-        }
-    }
     // The sharp picture is drawn behind once little moves, in the time left.
     const bool settling = !coarseDrew || coarse->TilesDrawn() * 8 <= coarse->Tiles();
     if (settling && !sharpDrawn) {

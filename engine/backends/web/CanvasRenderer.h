@@ -46,7 +46,7 @@ class CanvasRenderer : public render::FrameRenderer {
 
     CanvasRenderer();
     void ShowCoarse(bool shown);
-    // The coarse picture's divisor for the page's size: about COARSE_PIXELS.
+    // The coarse picture's divisor for the page's size.
     void FitDivisor();
     // The sharp picture of the frame, as much of it as `limit` allows.
     void DrawSharp(const std::vector<DrawQuad>& frame, Color clear, Limit limit);
@@ -55,14 +55,12 @@ class CanvasRenderer : public render::FrameRenderer {
 
     std::unique_ptr<Layer> sharp, coarse;
     bool coarseShown = false;
-    int divisor = 2, leastDivisor = 2;
-    int coarseFramesAtDivisor = 0;  // drawn since it was chosen
+    int divisor = 2;
     // The sharp layer's drawing time a tile, from the frames that drew many; not known before the
     // first frame.
     double sharpMsPerTile = 0;
     Limit sharpLimit = Limit::All;
     double frameStart = 0;  // ms, of the frame being drawn
-    double coarseWorstMs = 0;   // of the frames the coarse picture has been shown
     int pageWidth = 0, pageHeight = 0;  // what the divisors were chosen for
 };
 
