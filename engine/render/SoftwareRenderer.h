@@ -44,7 +44,6 @@ class SoftwareRenderer : public FrameRenderer {
     // Changed tiles the last frame left undrawn (see TilesToDraw): none once the picture is whole.
     size_t TilesPending() const { return tilesPending; }
 
-
   protected:
     void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) final;
     // The pixels to draw this frame into, laid out as 0xAARRGGBB words, the output's size; no
