@@ -28,10 +28,6 @@ class CanvasRenderer : public render::FrameRenderer {
     void ForgetTextures() override;
     size_t CachedTextures() const override;
     size_t TextureBytes() const override;
-    // Whether the page shows the coarse picture now, and how many sharp pixels across one of its
-    // pixels covers.
-    bool ShowsCoarse() const { return coarseShown; }
-    int CoarseDivisor() const { return divisor; }
 
   protected:
     void DrawAndPresent(const std::vector<DrawQuad>& frame, Color clear) override;
@@ -55,13 +51,13 @@ class CanvasRenderer : public render::FrameRenderer {
 
     std::unique_ptr<Layer> sharp, coarse;
     bool coarseShown = false;
-    int divisor = 2;
+    int divisor = 2;  // sharp pixels across a coarse one
     // The sharp layer's drawing time a tile, from the frames that drew many; not known before the
     // first frame.
     double sharpMsPerTile = 0;
     Limit sharpLimit = Limit::All;
     double frameStart = 0;  // ms, of the frame being drawn
-    int pageWidth = 0, pageHeight = 0;  // what the divisors were chosen for
+    int pageWidth = 0, pageHeight = 0;  // what the divisor was chosen for
 };
 
 }  // namespace engine::web
