@@ -30,6 +30,11 @@ constexpr double COARSE_PIXELS = 84.0 * 1024.0;
 constexpr int MAX_DIVISOR = 6;
 // Frames that drew fewer sharp tiles tell more of the frame's fixed cost than of a tile's.
 constexpr size_t TILES_LEARNT_FROM = 32;
+// The part of the screen's tiles always drawn sharp when they change: a sixteenth.
+constexpr size_t SMALL_SHARE = 16;
+// Frames of the coarse picture (two seconds at 60 a second) after which the sharp one is drawn
+// behind it even while much moves.
+constexpr int COARSE_FRAMES_AT_MOST = 120;
 // Resampled copies made a frame: a board cell and a half of the sharp picture, about as many of
 // the coarse (whose copies of growing and shrinking pictures hardly outlive a frame).
 constexpr size_t SHARP_RESAMPLED_PIXELS = 20u << 10, COARSE_RESAMPLED_PIXELS = 8u << 10;
@@ -216,7 +221,10 @@ void CanvasRenderer::FitDivisor() {
 size_t CanvasRenderer::SharpTiles(size_t changed) const {
     if (sharpLimit == Limit::All || sharpMsPerTile <= 0) return changed;
     const double left = BUDGET_MS - (emscripten_get_now() - frameStart);
-    const size_t within = left <= 0 ? 0 : size_t(left / sharpMsPerTile);
+    // A small part of the screen is drawn sharp however long it takes (a device slower than the
+    // time, a busy moment): what moves a little on a still screen stays sharp, and the sharp
+    // picture drawn in parts gains on it and is shown in the end.
+    const size_t within = std::max(left <= 0 ? 0 : size_t(left / sharpMsPerTile), sharp->Tiles() / SMALL_SHARE);
     if (sharpLimit == Limit::AllOrNone) return changed <= within ? changed : 0;
     return std::min(changed, within);
 }
@@ -234,6 +242,7 @@ void CanvasRenderer::DrawSharp(const std::vector<DrawQuad>& frame, Color clear, 
 void CanvasRenderer::ShowCoarse(bool shown) {
     if (shown == coarseShown) return;
     coarseShown = shown;
+    coarseFrames = 0;
     timberfit_canvas2d_show(1, shown ? 1 : 0);
 }
 
@@ -263,8 +272,10 @@ void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color cl
     const long drawnBefore = coarse->FramesDrawn();
     coarse->Render(frame, clear);
     const bool coarseDrew = coarse->FramesDrawn() != drawnBefore;
-    // The sharp picture is drawn behind once little moves, in the time left.
-    const bool settling = !coarseDrew || coarse->TilesDrawn() * 8 <= coarse->Tiles();
+    // The sharp picture is drawn behind once little moves, in the time left; or, after a while of
+    // coarse frames, whatever moves (a screen that never stands quite still).
+    const bool settling = !coarseDrew || coarse->TilesDrawn() * 4 <= coarse->Tiles() ||
+                          ++coarseFrames > COARSE_FRAMES_AT_MOST;
     if (settling && !sharpDrawn) {
         DrawSharp(frame, clear, Limit::InTime);
         if (sharp->TilesPending() == 0) {

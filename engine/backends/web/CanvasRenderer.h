@@ -51,6 +51,7 @@ class CanvasRenderer : public render::FrameRenderer {
 
     std::unique_ptr<Layer> sharp, coarse;
     bool coarseShown = false;
+    int coarseFrames = 0;  // drawn since the coarse picture was shown
     int divisor = 2;  // sharp pixels across a coarse one
     // The sharp layer's drawing time a tile, from the frames that drew many; not known before the
     // first frame.
