@@ -30,8 +30,8 @@ constexpr double COARSE_PIXELS = 84.0 * 1024.0;
 constexpr int MAX_DIVISOR = 6;
 // Frames that drew fewer sharp tiles tell more of the frame's fixed cost than of a tile's.
 constexpr size_t TILES_LEARNT_FROM = 32;
-// The part of the screen's tiles always drawn sharp when they change: a sixteenth.
-constexpr size_t SMALL_SHARE = 16;
+// The part of the screen's tiles always drawn sharp when they change.
+constexpr size_t SMALL_SHARE = 48;
 // Frames of the coarse picture (two seconds at 60 a second) after which the sharp one is drawn
 // behind it even while much moves.
 constexpr int COARSE_FRAMES_AT_MOST = 120;
@@ -274,7 +274,7 @@ void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color cl
     const bool coarseDrew = coarse->FramesDrawn() != drawnBefore;
     // The sharp picture is drawn behind once little moves, in the time left; or, after a while of
     // coarse frames, whatever moves (a screen that never stands quite still).
-    const bool settling = !coarseDrew || coarse->TilesDrawn() * 4 <= coarse->Tiles() ||
+    const bool settling = !coarseDrew || coarse->TilesDrawn() * 8 <= coarse->Tiles() ||
                           ++coarseFrames > COARSE_FRAMES_AT_MOST;
     if (settling && !sharpDrawn) {
         DrawSharp(frame, clear, Limit::InTime);
