@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <stb/stb_image_write.h>
 
 #include "engine/Log.h"
@@ -97,10 +96,17 @@ EM_JS(void, timberfit_canvas2d_put, (int index, const void* rgba, int width, int
 });
 // clang-format on
 
+// Sharp pixels across a coarse one: about COARSE_PIXELS of them in the page.
+int CoarseDivisor() {
+    const PageSize& page = CurrentPageSize();
+    const double pixels = double(page.pixelWidth) * double(page.pixelHeight);
+    return std::clamp(int(std::ceil(std::sqrt(pixels / COARSE_PIXELS))), 2, MAX_DIVISOR);
+}
+
 }  // namespace
 
 // One canvas and the rasteriser drawing it: the page's own at its device pixels, or the coarse one
-// at `divisor` of them across.
+// at CoarseDivisor() of them across.
 class CanvasRenderer::Layer : public render::SoftwareRenderer {
   public:
     Layer(const CanvasRenderer& owner, int context) : owner(owner), context(context) {
@@ -163,7 +169,7 @@ class CanvasRenderer::Layer : public render::SoftwareRenderer {
     size_t TilesToDraw(size_t changed) override { return owner.SharpTiles(changed); }
 
     void OutputSize(int& w, int& h) const override {
-        const int d = context == 0 ? 1 : owner.divisor;
+        const int d = context == 0 ? 1 : CoarseDivisor();
         w = (CurrentPageSize().pixelWidth + d - 1) / d;
         h = (CurrentPageSize().pixelHeight + d - 1) / d;
     }
@@ -193,7 +199,6 @@ std::unique_ptr<CanvasRenderer> CanvasRenderer::Create(const char* canvasSelecto
     // Without a second canvas every frame is drawn sharp, however long it takes.
     if (timberfit_canvas2d_open(canvasSelector, 1)) {
         r.coarse = std::make_unique<Layer>(r, 1);
-        r.FitDivisor();
     }
     r.RefreshViewport();
     return renderer;
@@ -207,15 +212,6 @@ void CanvasRenderer::OutputSize(int& w, int& h) const {
 void CanvasRenderer::PointSize(int& w, int& h) const {
     w = CurrentPageSize().cssWidth;
     h = CurrentPageSize().cssHeight;
-}
-
-void CanvasRenderer::FitDivisor() {
-    const PageSize& page = CurrentPageSize();
-    if (page.pixelWidth == pageWidth && page.pixelHeight == pageHeight) return;
-    pageWidth = page.pixelWidth;
-    pageHeight = page.pixelHeight;
-    const double pixels = double(pageWidth) * double(pageHeight);
-    divisor = std::clamp(int(std::ceil(std::sqrt(pixels / COARSE_PIXELS))), 2, MAX_DIVISOR);
 }
 
 size_t CanvasRenderer::SharpTiles(size_t changed) const {
@@ -261,7 +257,6 @@ void CanvasRenderer::DrawAndPresent(const std::vector<DrawQuad>& frame, Color cl
         DrawSharp(frame, clear, Limit::All);
         return;
     }
-    FitDivisor();
     bool sharpDrawn = false;
     if (!coarseShown) {
         DrawSharp(frame, clear, Limit::AllOrNone);

@@ -42,8 +42,6 @@ class CanvasRenderer : public render::FrameRenderer {
 
     CanvasRenderer();
     void ShowCoarse(bool shown);
-    // The coarse picture's divisor for the page's size.
-    void FitDivisor();
     // The sharp picture of the frame, as much of it as `limit` allows.
     void DrawSharp(const std::vector<DrawQuad>& frame, Color clear, Limit limit);
     // How many of the `changed` tiles the sharp layer may draw: its limit in the frame's time left.
@@ -52,13 +50,11 @@ class CanvasRenderer : public render::FrameRenderer {
     std::unique_ptr<Layer> sharp, coarse;
     bool coarseShown = false;
     int coarseFrames = 0;  // drawn since the coarse picture was shown
-    int divisor = 2;  // sharp pixels across a coarse one
     // The sharp layer's drawing time a tile, from the frames that drew many; not known before the
     // first frame.
     double sharpMsPerTile = 0;
     Limit sharpLimit = Limit::All;
     double frameStart = 0;  // ms, of the frame being drawn
-    int pageWidth = 0, pageHeight = 0;  // what the divisor was chosen for
 };
 
 }  // namespace engine::web
