@@ -555,8 +555,9 @@ void SoftwareRenderer::DrawStripes() {
         for (size_t i = from; i < from + size_t(tileColumns); ++i) n += tileHashes[i] != frameHashes[i];
         return n;
     };
+    stripeChanges.resize(size_t(stripes));
     size_t changed = 0;
-    for (int s = 0; s < stripes; ++s) changed += changedIn(s);
+    for (int s = 0; s < stripes; ++s) changed += stripeChanges[size_t(s)] = changedIn(s);
     const size_t allowed = TilesToDraw(changed);
     stripeOrder.clear();
     if (allowed >= changed) {
@@ -565,7 +566,7 @@ void SoftwareRenderer::DrawStripes() {
         size_t taken = 0;
         int s = nextStripe % std::max(1, stripes);
         for (int n = 0; n < stripes; ++n, s = (s + 1) % stripes) {
-            const size_t here = changedIn(s);
+            const size_t here = stripeChanges[size_t(s)];
             if (here == 0) continue;
             if (allowed == 0 || (taken > 0 && taken + here > allowed)) {
                 tilesPending += here;

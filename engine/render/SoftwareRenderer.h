@@ -180,9 +180,10 @@ class SoftwareRenderer : public FrameRenderer {
     // touched by the thread that draws it.
     std::vector<uint64_t> tileHashes;
     std::vector<uint8_t> changedTiles;  // drawn this frame, one flag a tile
-    // This frame's hash of each tile, and the stripes drawn; a part of a frame starts at the stripe
-    // the last one stopped at.
+    // This frame's hash of each tile, and its stripes' changes and the stripes drawn; a part of a
+    // frame starts at the stripe the last one stopped at.
     std::vector<uint64_t> frameHashes;
+    std::vector<size_t> stripeChanges;  // the changed tiles of each
     std::vector<int> stripeOrder;
     int nextStripe = 0;
     size_t tilesPending = 0;
