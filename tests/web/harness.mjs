@@ -507,12 +507,12 @@ export async function sharpScreenshot(page) {
   });
   const deadline = Date.now() + PATIENCE_MS;
   for (;;) {
-    while (!(await sharp())) {
-      if (Date.now() > deadline) throw new Error('the page never showed its sharp picture');
-      await page.waitForTimeout(50);
+    if (await sharp()) {
+      const png = await page.screenshot();
+      if (await sharp()) return png;
     }
-    const png = await page.screenshot();
-    if (await sharp()) return png;
+    if (Date.now() > deadline) throw new Error('the page never showed its sharp picture');
+    await page.waitForTimeout(50);
   }
 }
 
