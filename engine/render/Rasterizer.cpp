@@ -463,9 +463,13 @@ class RowSpans {
         if (y < top || y >= bottom) return;
         float lo = -1e9f, hi = 1e9f;
         if (!s.Limit(float(y), lo, hi) || !t.Limit(float(y), lo, hi) || hi <= lo) return;
-        // Pixel x is covered when lo <= x < hi.
-        x0 = int(std::ceil(lo));
-        x1 = int(std::ceil(hi));
+        // Pixel x is covered when lo <= x < hi; both lie within 1e9 of 0 here, so they fit an int.
+        const auto ceiling = [](float v) {
+            const int i = int(v);
+            return i + (float(i) < v);
+        };
+        x0 = ceiling(lo);
+        x1 = ceiling(hi);
     }
 
   private:
@@ -1322,8 +1326,9 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     const int stride = texture.width;
     // Past 4096 texels a side four steps at once could leave 32 bits.
     const bool wide = texture.width > 4096 || texture.height > 4096;
+    // Clamped first, a value is not negative and its floor is its truncation: no call to floor.
     auto fixed = [](float value, int size) {
-        return int32_t(std::clamp(std::floor(value * 65536.0f), 0.0f, float(size) * 65536.0f - 1.0f));
+        return int32_t(std::clamp(value * 65536.0f, 0.0f, float(size) * 65536.0f - 1.0f));
     };
     const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
     const EdgeCoverage edges(e1x, e1y, e2x, e2y, e1x * e2y - e1y * e2x);
