@@ -375,6 +375,24 @@ inline void FetchMarked(const Texture& texture, const uint32_t* marked, bool wid
         if (out[k] == Texture::EDGE_MARK) out[k] = Filtered(texture, Step(fu, dfu, k), Step(fv, dfv, k));
 }
 
+// FetchMarked (or FetchNearest, `marked` null) and BlendRow in one pass, for the plain loops:
+// each texel goes straight over its pixel, not through a row of texels read again.
+inline void FetchOver(const Texture& texture, const uint32_t* marked, int32_t fu, int32_t fv, int32_t dfu,
+                      int32_t dfv, uint32_t* d, int n) {
+    const uint32_t* texels = marked ? marked : texture.pixels.data();
+    const int stride = texture.width;
+    for (int k = 0; k < n; ++k, fu += dfu, fv += dfv) {
+        const uint32_t texel = texels[(fv >> 16) * stride + (fu >> 16)];
+        if (texel >> 24 == 255) {
+            d[k] = texel;
+        } else if (marked && texel == Texture::EDGE_MARK) {
+            Over(d[k], Filtered(texture, fu, fv));
+        } else {
+            Over(d[k], texel);
+        }
+    }
+}
+
 // Walks the rows of a turned quad: visit(row pointer, y, [xa, xb), [ia, ib), s0, ds, t0, dt) for
 // each row it touches, [xa, xb) the columns it covers at all and [ia, ib) within them those it
 // covers whole (s and t are linear in x: the value at pixel x = 0 and the slope).
@@ -1332,6 +1350,12 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     };
     const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
     const EdgeCoverage edges(e1x, e1y, e2x, e2y, e1x * e2y - e1y * e2x);
+    // Four texels at a time are gathered in registers, where blending them at once gains nothing.
+#if defined(__SSE2__)
+    const bool fours = !wide && Vector();
+#else
+    const bool fours = false;
+#endif
     Scan(fb, clip, q, edges, [&](uint32_t* row, int y, int xa, int xb, int ia, int ib, float s0, float ds, float t0, float dt) {
         // The smoothed edges: the nearest texel inside (clamped to the texture), times the part
         // covered, written where the row's texels go.
@@ -1412,6 +1436,19 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
         }
         uint32_t fetched[CHUNK];
         pieces(y, xa, xb, [&](int a, int b) {
+            if (tint.white && !fours) {  // the whole part straight over the row, the edges through `fetched`
+                const int from = std::clamp(ia, a, b), to = std::clamp(ib, from, b);
+                for (const auto& [ea, eb] : {std::pair{a, from}, std::pair{to, b}}) {
+                    for (int x = ea; x < eb; x += CHUNK) {
+                        const int m = std::min(CHUNK, eb - x);
+                        edge(x, x + m, fetched);
+                        BlendRow(row + x, fetched, m);
+                    }
+                }
+                FetchOver(texture, marked, fu0 + (from - ia) * dfu, fv0 + (from - ia) * dfv, dfu, dfv, row + from,
+                          to - from);
+                return;
+            }
             for (int x = a; x < b; x += CHUNK) {
                 const int end = std::min(b, x + CHUNK);
                 // The edge before the whole part, the whole part in the same steps as along the
