@@ -1350,7 +1350,8 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
     };
     const float e1x = q.x[1] - q.x[0], e1y = q.y[1] - q.y[0], e2x = q.x[3] - q.x[0], e2y = q.y[3] - q.y[0];
     const EdgeCoverage edges(e1x, e1y, e2x, e2y, e1x * e2y - e1y * e2x);
-    // Four texels at a time are gathered in registers, where blending them at once gains nothing.
+    // The four-at-a-time loops gather a row of texels and blend it after: blending each four as
+    // they are gathered measured no sooner there.
 #if defined(__SSE2__)
     const bool fours = !wide && Vector();
 #else
