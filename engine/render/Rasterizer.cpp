@@ -1437,32 +1437,29 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
         }
         uint32_t fetched[CHUNK];
         pieces(y, xa, xb, [&](int a, int b) {
-            if (tint.white && !fours) {  // the whole part straight over the row, the edges through `fetched`
-                const int from = std::clamp(ia, a, b), to = std::clamp(ib, from, b);
-                for (const auto& [ea, eb] : {std::pair{a, from}, std::pair{to, b}}) {
-                    for (int x = ea; x < eb; x += CHUNK) {
-                        const int m = std::min(CHUNK, eb - x);
-                        edge(x, x + m, fetched);
-                        BlendRow(row + x, fetched, m);
-                    }
+            // The edges before and after the whole part, then the whole part in the same steps as
+            // along the whole row.
+            const int from = std::clamp(ia, a, b), to = std::clamp(ib, from, b);
+            for (const auto& [ea, eb] : {std::pair{a, from}, std::pair{to, b}}) {
+                for (int x = ea; x < eb; x += CHUNK) {
+                    const int m = std::min(CHUNK, eb - x);
+                    edge(x, x + m, fetched);
+                    BlendTinted(row + x, fetched, m, tint);
                 }
+            }
+            if (tint.white && !fours) {  // straight over the row
                 FetchOver(texture, marked, fu0 + (from - ia) * dfu, fv0 + (from - ia) * dfv, dfu, dfv, row + from,
                           to - from);
                 return;
             }
-            for (int x = a; x < b; x += CHUNK) {
-                const int end = std::min(b, x + CHUNK);
-                // The edge before the whole part, the whole part in the same steps as along the
-                // whole row, the edge after it: one row of texels, blended at once.
-                const int from = std::clamp(ia, x, end), to = std::clamp(ib, from, end);
-                edge(x, from, fetched);
-                const int32_t fu = fu0 + (from - ia) * dfu, fv = fv0 + (from - ia) * dfv;
+            for (int x = from; x < to; x += CHUNK) {
+                const int m = std::min(CHUNK, to - x);
+                const int32_t fu = fu0 + (x - ia) * dfu, fv = fv0 + (x - ia) * dfv;
                 if (marked)
-                    FetchMarked(texture, marked, wide, fu, fv, dfu, dfv, fetched + (from - x), to - from);
+                    FetchMarked(texture, marked, wide, fu, fv, dfu, dfv, fetched, m);
                 else
-                    FetchNearest(texels, stride, wide, fu, fv, dfu, dfv, fetched + (from - x), to - from);
-                edge(to, end, fetched + (to - x));
-                BlendTinted(row + x, fetched, end - x, tint);
+                    FetchNearest(texels, stride, wide, fu, fv, dfu, dfv, fetched, m);
+                BlendTinted(row + x, fetched, m, tint);
             }
         });
     });
