@@ -114,7 +114,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(self->window, WindowPlacement::MIN_WIDTH, WindowPlacement::MIN_HEIGHT);
+    // A size asked for (a bench's small picture) is not raised to the least a player may drag to.
+    const bool forced = options.forcedWidth > 0 && options.forcedHeight > 0;
+    SDL_SetWindowMinimumSize(
+        self->window,
+        forced ? std::min(WindowPlacement::MIN_WIDTH, placement.width) : WindowPlacement::MIN_WIDTH,
+        forced ? std::min(WindowPlacement::MIN_HEIGHT, placement.height) : WindowPlacement::MIN_HEIGHT);
     const char* requested = std::getenv("SDL_RENDER_DRIVER");
     const bool softwareRequested = requested && std::string(requested) == "software";
     std::string choice = options.renderer;
