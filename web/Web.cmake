@@ -12,6 +12,11 @@ endif()
 # JavaScript ones, which wrap every call that may throw: a smaller wasm and script.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# What every browser with those exceptions has (Safari 15 and on) and emscripten leaves off: a float
+# turned to an int in one instruction, not a test of its range and a branch around the conversion;
+# memory copied and filled by the browser's own loops.
+add_compile_options(-mnontrapping-fptoint -mbulk-memory -msign-ext)
+add_link_options(-mnontrapping-fptoint -mbulk-memory -msign-ext)
 # dynamic_cast keeps RTTI on, but libc++'s std::function, shared_ptr and std::any need it only for
 # target_type(), get_deleter() and any::type(), which nothing calls: without them the type names of
 # every lambda held in a std::function (56 KB, mostly the automation's) leave the wasm. Every file
