@@ -1366,7 +1366,7 @@ void Rasterizer::DrawTextured(Framebuffer& fb, const ClipRect& clip, const Pixel
             // part starts.
             int x = a;
 #if defined(__SSE2__)
-            if (!wide && Vector()) {
+            if (fours) {
                 // Four columns at a time, in the same operations on floats in the same order; the
                 // columns past b are clamped into the texture like the rest and not kept.
                 const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
